@@ -1,0 +1,95 @@
+// morrowquill-bank: builds question banks from their text sources, or synthetic
+// banks of any size for tests and benchmarks.
+
+#include "bank_source.h"
+#include "bank_writer.h"
+#include "synthetic_bank.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+const char usage[] =
+    "用法：\n"
+    "  morrowquill-bank build SOURCE... -o FILE\n"
+    "      由题库源文件（或含源文件的文件夹）生成题库文件\n"
+    "  morrowquill-bank synth --questions N [--seed S] [--chapter-questions K] -o FILE\n"
+    "      生成 N 道试题的合成题库，同一种子得到同一题库\n";
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "morrowquill-bank: %s\n", qPrintable(message));
+    return 1;
+}
+
+int positiveNumber(const QString& text, const QString& option) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value <= 0)
+        throw banktool::ToolError(
+            QStringLiteral("%1 需要一个正整数，而不是“%2”。").arg(option, text));
+    return value;
+}
+
+int run(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments[1] == QStringLiteral("--help")) {
+        std::fputs(usage, arguments.size() < 2 ? stderr : stdout);
+        return arguments.size() < 2 ? 2 : 0;
+    }
+    const QString command = arguments[1];
+    QString output;
+    QStringList sources;
+    banktool::SyntheticShape shape;
+    for (int i = 2; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QStringLiteral("-o") && hasValue)
+            output = arguments[++i];
+        else if (command == QStringLiteral("synth") && argument == QStringLiteral("--questions") &&
+                 hasValue)
+            shape.questions = positiveNumber(arguments[++i], argument);
+        else if (command == QStringLiteral("synth") && argument == QStringLiteral("--seed") &&
+                 hasValue)
+            shape.seed = positiveNumber(arguments[++i], argument);
+        else if (command == QStringLiteral("synth") &&
+                 argument == QStringLiteral("--chapter-questions") && hasValue)
+            shape.chapterQuestions = positiveNumber(arguments[++i], argument);
+        else if (command == QStringLiteral("build") && !argument.startsWith('-'))
+            sources << argument;
+        else
+            return fail(QStringLiteral("无法理解参数“%1”。\n").arg(argument) +
+                        QString::fromUtf8(usage));
+    }
+    if (output.isEmpty())
+        return fail(QStringLiteral("缺少输出文件（-o FILE）。"));
+
+    QElapsedTimer clock;
+    clock.start();
+    banktool::BankContent content;
+    if (command == QStringLiteral("build")) {
+        if (sources.isEmpty())
+            return fail(QStringLiteral("缺少源文件。"));
+        content = banktool::readBankSources(sources);
+    } else if (command == QStringLiteral("synth")) {
+        content = banktool::syntheticBank(shape);
+    } else {
+        return fail(QStringLiteral("未知的命令“%1”。\n").arg(command) + QString::fromUtf8(usage));
+    }
+    banktool::writeBank(content, output);
+    std::printf("%s: %zu 道试题，%zu 个章节节点，用时 %.1f 秒\n", qPrintable(output),
+                content.questions.size(), content.nodes.size(), clock.elapsed() / 1000.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const banktool::ToolError& error) {
+        return fail(error.message());
+    }
+}
