@@ -1,0 +1,137 @@
+#include "exam/exam_page.h"
+#include "exam_paper.h"
+#include "fixture_bank.h"
+#include "store/exam_statements.h"
+
+#include <gtest/gtest.h>
+
+using exam::ExamPageVariant;
+using testing_support::FixtureBank;
+
+namespace {
+
+class ExamPage : public testing::Test {
+protected:
+    void SetUp() override {
+        fixture.addDefaultHeader();
+        testing_support::addExamBankContent(fixture.rows());
+        fixture.finish();
+        bank = std::make_unique<store::Bank>(fixture.bankPath());
+        testing_support::writeSamplePaper(*bank);
+    }
+
+    exam::ExamPage page(const QString& tid, ExamPageVariant variant) {
+        const std::optional<exam::ExamPage> built = exam::buildExamPage(*bank, tid, variant);
+        EXPECT_TRUE(built.has_value()) << tid.toStdString();
+        return built.value_or(exam::ExamPage{});
+    }
+
+    FixtureBank fixture;
+    std::unique_ptr<store::Bank> bank;
+};
+
+const QString picture =
+    QStringLiteral("&nbsp<br><p> 如图所示：<img src=\"./pic/a.png\"> </p> <br>");
+
+TEST_F(ExamPage, SingleChoiceOnTheWayThereHasPictureStemAndRadioOptions) {
+    const exam::ExamPage built = page("1", ExamPageVariant::Navigation);
+    ASSERT_EQ(built.fragments.size(), 2 + 5 * 3);
+    EXPECT_EQ(built.fragments[0], picture);
+    EXPECT_EQ(built.fragments[1], "<br>1.单选题干<br>");
+    EXPECT_EQ(built.fragments[2], "<br>");
+    EXPECT_EQ(built.fragments[3],
+              " <input type=\"radio\" id=\"111\"  name=\"11\" value=\"A\">A:选项A<br>");
+    EXPECT_EQ(built.fragments[4], "<br>");
+    EXPECT_EQ(built.checkedIds, QStringList{"113"});
+    EXPECT_EQ(built.lx, "a1");
+}
+
+TEST_F(ExamPage, MultipleAndCaseItemsUseCheckBoxesAndRestoreEveryStoredLetter) {
+    const exam::ExamPage multiple = page("2", ExamPageVariant::Jump);
+    EXPECT_EQ(multiple.fragments[2],
+              " <input type=\"checkbox\" id=\"211\"  name=\"21\" value=\"A\">A:选项A<br>");
+    EXPECT_EQ(multiple.checkedIds, (QStringList{"211", "213", "214"}));
+
+    const exam::ExamPage caseItem = page("3.1", ExamPageVariant::Jump);
+    EXPECT_EQ(caseItem.fragments[0], "3.病例摘要<br>");
+    EXPECT_EQ(caseItem.fragments[1], "<br>3.1.案例提问<br>");
+    EXPECT_TRUE(caseItem.fragments[3].startsWith(" <input type=\"checkbox\" id=\"311\""));
+    EXPECT_TRUE(caseItem.checkedIds.isEmpty());
+}
+
+TEST_F(ExamPage, MatchingGroupListsItsLettersAndRestoresTheStoredSelects) {
+    const exam::ExamPage built = page("4", ExamPageVariant::Review);
+    ASSERT_EQ(built.fragments.size(), 1 + 2 * 2);
+    EXPECT_EQ(built.fragments[0], "4.共用备选<br> <br>");
+    EXPECT_EQ(built.fragments[1],
+              "1.  <select name=\"cars\" id=\"41\"> <option value=\"daan\" selected>答案 "
+              "<option value=\"A\">A <option value=\"B\">B <option value=\"C\">C "
+              "<option value=\"D\">D <option value=\"E\">E </select>配伍一<br><br>");
+    EXPECT_EQ(built.fragments[2], "<body> <b>正确答案：B</b> </body><br> <br>");
+    EXPECT_EQ(built.fragments[4], "<body> <b>正确答案：A</b> </body><br> <br>");
+    const std::vector<std::pair<QString, QString>> selects = {{"41", "B"}, {"42", "D"}};
+    EXPECT_EQ(built.selectValues, selects);
+}
+
+TEST_F(ExamPage, MatchingListStopsAtTheFifteenthLetter) {
+    store::insertPaperItem(*bank, {"5", "a4", "多字母", {}, "4", {}, {}, "20", {}});
+    const exam::ExamPage built = page("5", ExamPageVariant::Jump);
+    EXPECT_TRUE(built.fragments[1].contains("<option value=\"O\">O </select>"));
+    EXPECT_FALSE(built.fragments[1].contains("value=\"P\""));
+    EXPECT_TRUE(built.selectValues.empty()) << "nothing stored for this group";
+}
+
+struct VariantCase {
+    const char* name;
+    ExamPageVariant variant;
+    bool picture;
+    const char* matchingLineEnd;
+    bool review;
+};
+
+class ExamPageVariants : public ExamPage, public testing::WithParamInterface<VariantCase> {};
+
+TEST_P(ExamPageVariants, PictureLineEndAndCorrectAnswersFollowTheVariant) {
+    const VariantCase& c = GetParam();
+    const exam::ExamPage single = page("1", c.variant);
+    EXPECT_EQ(single.fragments.front() == picture, c.picture);
+    EXPECT_EQ(single.fragments.back() == "<body> <b>正确答案：B</b> </body><br> <br>", c.review);
+    for (const char* tid : {"2", "3.1"})
+        EXPECT_EQ(page(tid, c.variant).fragments.back().contains("正确答案："), c.review) << tid;
+
+    const exam::ExamPage matching = page("4", c.variant);
+    EXPECT_TRUE(matching.fragments[1].endsWith(QStringLiteral("配伍一<br>") + c.matchingLineEnd));
+    EXPECT_EQ(matching.fragments.size(), c.review ? 5 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllVariants, ExamPageVariants,
+    testing::Values(VariantCase{"FirstPage", ExamPageVariant::FirstPage, true, "<br>", false},
+                    VariantCase{"Navigation", ExamPageVariant::Navigation, true, "<br> <br>",
+                                false},
+                    VariantCase{"Jump", ExamPageVariant::Jump, false, "<br> <br>", false},
+                    VariantCase{"Review", ExamPageVariant::Review, false, "<br>", true}),
+    [](const testing::TestParamInfo<VariantCase>& info) { return info.param.name; });
+
+TEST_F(ExamPage, NoItemNoPage) {
+    EXPECT_FALSE(exam::buildExamPage(*bank, "9", ExamPageVariant::Jump));
+    // Rows are found by their exact text.
+    EXPECT_FALSE(exam::buildExamPage(*bank, "3.10", ExamPageVariant::Jump));
+}
+
+TEST_F(ExamPage, BankTextInAnAttributeCannotCloseIt) {
+    store::insertPaperItem(*bank,
+                           {"6", "a1", {}, "题", "11", {}, "x.png\" onerror=\"alert(1)", {}, {}});
+    const exam::ExamPage built = page("6", ExamPageVariant::Navigation);
+    EXPECT_FALSE(built.fragments[0].contains("\" onerror")) << built.fragments[0].toStdString();
+}
+
+TEST_F(ExamPage, LetterKeysTickOnlySingleChoiceOptions) {
+    EXPECT_EQ(exam::optionForLetter(*bank, "1", 'A'), QStringLiteral("111"));
+    EXPECT_EQ(exam::optionForLetter(*bank, "1", 'e'), QStringLiteral("115"));
+    EXPECT_EQ(exam::optionForLetter(*bank, "1", 'F'), std::nullopt);
+    EXPECT_EQ(exam::optionForLetter(*bank, "2", 'A'), std::nullopt);
+    EXPECT_EQ(exam::optionForLetter(*bank, "4", 'A'), std::nullopt);
+}
+
+} // namespace
