@@ -2,9 +2,7 @@
 
 #include "store/row_reading.h"
 #include "store/rows.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "web/script_literal.h"
 
 namespace store {
 
@@ -26,15 +24,27 @@ std::optional<qint64> optionalIdAt(const QSqlQuery& q, int column) {
 
 // The answers of a sitting go in as one JSON array bound to one statement:
 // binding thousands of separate values costs the driver more than the writes.
+// The text is written directly: building it as a JSON document cost as much
+// as the inserts.
 QString answerArray(const std::vector<AnswerRow>& answers) {
-    QJsonArray rows;
-    for (const AnswerRow& a : answers)
-        rows.append(
-            QJsonArray{a.position, QString::number(a.questionId),
-                       a.chapterId ? QJsonValue(QString::number(*a.chapterId)) : QJsonValue(),
-                       storedText(a.typeCode), storedText(a.given), storedText(a.rightAnswer),
-                       a.correct ? 1 : 0, a.tid.isEmpty() ? QJsonValue() : QJsonValue(a.tid)});
-    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    QString rows;
+    rows.reserve(qsizetype(answers.size()) * 48);
+    rows += QLatin1Char('[');
+    for (const AnswerRow& a : answers) {
+        if (rows.size() > 1)
+            rows += QLatin1Char(',');
+        rows += QLatin1Char('[') + QString::number(a.position) + QLatin1Char(',') +
+                QString::number(a.questionId) + QLatin1Char(',') +
+                (a.chapterId ? QString::number(*a.chapterId) : QStringLiteral("null")) +
+                QLatin1Char(',');
+        rows += web::scriptString(a.typeCode) + QLatin1Char(',') + web::scriptString(a.given) +
+                QLatin1Char(',') + web::scriptString(a.rightAnswer) +
+                (a.correct ? QLatin1String(",1,") : QLatin1String(",0,")) +
+                (a.tid.isEmpty() ? QStringLiteral("null") : web::scriptString(a.tid)) +
+                QLatin1Char(']');
+    }
+    rows += QLatin1Char(']');
+    return rows;
 }
 
 SittingRow readSitting(const QSqlQuery& q) {

@@ -81,9 +81,9 @@ const OwnTableSet& recordTables() {
                             " answered INTEGER NOT NULL,"
                             " right_count INTEGER NOT NULL,"
                             " PRIMARY KEY (chapter_id, type_code)) WITHOUT ROWID"),
-             QStringLiteral("DROP TRIGGER mq_answer_kept"),
+             QStringLiteral("DROP TRIGGER IF EXISTS mq_answer_kept"),
              // Read by nothing once the sums are kept; one write less per answer.
-             QStringLiteral("DROP INDEX mq_answer_chapter"),
+             QStringLiteral("DROP INDEX IF EXISTS mq_answer_chapter"),
              // The chapter's row is written first: a question without its own row
              // yet is answered for the first time.
              QStringLiteral(
@@ -103,6 +103,12 @@ const OwnTableSet& recordTables() {
                  "FROM (SELECT coalesce(chapter_id, 0) AS chapter, type_code, correct, "
                  "row_number() OVER (PARTITION BY question_id ORDER BY rowid) = 1 AS first "
                  "FROM mq_answer WHERE given <> '') GROUP BY chapter, type_code"),
+         },
+         // Nothing reads the log by question any more: the drill and the statistics
+         // read the sums above. The index cost each answer a write on a page of its
+         // own, spread over the whole log, so a sitting's commit grew with the history.
+         {
+             QStringLiteral("DROP INDEX IF EXISTS mq_answer_question"),
          }}};
     return set;
 }

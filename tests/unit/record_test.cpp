@@ -12,6 +12,7 @@
 
 #include <QTemporaryDir>
 #include <csignal>
+#include <limits>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +112,42 @@ TEST_F(Record, AHandedInExamIsRecordedRowByRowWithItsAnswersAndTheRightOnes) {
               (std::vector<std::string>{"q1 ch101 t1 [A] [A] 对 1", "q3 ch101 t4 [CA] [AC] 对 2",
                                         "q6 ch101 t9 [A] [A] 对 3", "q7 ch101 t9 [] [B] 错 3",
                                         "q8 ch102 t1 [D] [C] 错 4"}));
+}
+
+// Answers are handed to the bank as one JSON text: whatever a bank or a
+// candidate put in them, and ids of any size, come back exactly.
+TEST_F(Record, AnswersComeBackExactlyWhateverTheirTexts) {
+    const QString texts[] = {QStringLiteral("\"A\\B\""),
+                             QStringLiteral("行一\n行二\t\r"),
+                             QString(QChar(1)) + QChar(0x1f) + QChar(0x7f),
+                             QString(QChar(0x2028)) + QChar(0x2029) + QStringLiteral("😀"),
+                             QStringLiteral("'); DROP TABLE mq_answer; --"),
+                             QStringLiteral("null"),
+                             QStringLiteral("]},{[")};
+    std::vector<store::AnswerRow> answers;
+    int position = 0;
+    for (const QString& text : texts)
+        answers.push_back({++position, std::numeric_limits<qint64>::max() - position,
+                           position % 2 ? std::optional<qint64>(std::numeric_limits<qint64>::min())
+                                        : std::nullopt,
+                           text, text, text + text, position % 2 == 0, text});
+    answers.push_back({++position, 0, 0, {}, {}, QStringLiteral("A"), false, {}});
+    bank.inTransaction([&] {
+        store::ensureOwnTables(bank, store::recordTables());
+        store::insertAnswers(bank, store::insertSitting(bank, {}), answers);
+    });
+    const auto back = store::answersOfSitting(bank, sittings().front().id);
+    ASSERT_EQ(back.size(), answers.size());
+    for (size_t k = 0; k < answers.size(); ++k) {
+        EXPECT_EQ(back[k].position, answers[k].position);
+        EXPECT_EQ(back[k].questionId, answers[k].questionId);
+        EXPECT_EQ(back[k].chapterId, answers[k].chapterId) << k;
+        EXPECT_EQ(back[k].typeCode, answers[k].typeCode);
+        EXPECT_EQ(back[k].given, answers[k].given);
+        EXPECT_EQ(back[k].rightAnswer, answers[k].rightAnswer);
+        EXPECT_EQ(back[k].correct, answers[k].correct);
+        EXPECT_EQ(back[k].tid, answers[k].tid);
+    }
 }
 
 struct Unusable {
