@@ -25,6 +25,7 @@
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -408,19 +409,25 @@ void ImportDialog::importChosen() {
         return;
     }
 
-    beginWork(QStringLiteral("正在导入……"),
-              document_->questionCount() - (request.leaveOutFaulty ? document_->faultyCount() : 0));
+    const int questions =
+        document_->questionCount() - (request.leaveOutFaulty ? document_->faultyCount() : 0);
+    // Writing the file at the end takes a share of its own: the bar stays short
+    // of its end until the bank holds the questions.
+    beginWork(QStringLiteral("正在导入……"), questions + std::max(1, questions / 20));
     importing_ = true;
     const std::shared_ptr<std::atomic<bool>> work = working_;
     request.cancelled = [work] {
         return work->load();
     };
-    request.progress = [dialog = QPointer<ImportDialog>(this), work](int written) {
+    request.progress = [dialog = QPointer<ImportDialog>(this), work, questions](int written) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [dialog, work, written] {
-                if (dialog && dialog->working_ == work && dialog->progress_)
-                    dialog->progress_->setValue(written);
+            [dialog, work, written, questions] {
+                if (!dialog || dialog->working_ != work || !dialog->progress_)
+                    return;
+                dialog->progress_->setValue(written);
+                if (written == questions)
+                    dialog->progress_->setLabelText(QStringLiteral("正在写入题库……"));
             },
             Qt::QueuedConnection);
     };

@@ -242,10 +242,17 @@ TEST_F(ImportWindow, ReadingAndImportingKeepTheWindowAnsweringAndCanBeCancelled)
                      !QDir(fixture.programFolder() + "pic/imported").isEmpty());
     }
 
-    // Imported for real, with the turns of the event loop going on meanwhile.
+    // Imported for real, with the turns of the event loop going on meanwhile;
+    // the bar never shows the end while the bank is still being written.
     turns = 0;
+    bool barEndedEarly = false;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("importProgress")))
+            barEndedEarly = barEndedEarly || progress->value() >= progress->maximum();
+    });
     pressAndWait(dialog, "importButton");
     EXPECT_GT(turns, 0);
+    EXPECT_FALSE(barEndedEarly);
     EXPECT_EQ(prompter.notices.last(), QStringLiteral("提示|已导入 3000 道试题。"));
     store::Bank bank(fixture.bankPath());
     EXPECT_EQ(store::countQuestions(bank), questionsBefore + questions);
