@@ -127,8 +127,7 @@ void MainWindow::readBankTexts() {
     try {
         bank_.open();
         const StartupTexts texts = readStartupTexts(bank_, settings_);
-        titleLabel_->setText(texts.title);
-        titleLabel_->adjustSize();
+        showTitle(texts.title);
         statusPanels_[0]->setText(texts.questionCount);
         subjectFolder_ = texts.subjectFolder;
         updateInfoUrl_ = texts.updateInfoUrl;

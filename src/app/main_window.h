@@ -249,8 +249,9 @@ private:
     void placeRightEdgeControls(int windowWidth);
     // Where a maximised window shows them; `notedWidth` is its width before.
     void placeMaximisedControls(int notedWidth);
-    // Beside the minimise button, wherever that is.
+    // Beside the minimise button, wherever that is; the title gives way to it.
     void placeSearchField();
+    void showTitle(const QString& title);
     void restoreWindowState();
     void saveWindowState();
     void noteDragStart(const QMouseEvent* event);
@@ -277,6 +278,7 @@ private:
 
     QWidget* titleBar_ = nullptr;
     QLabel* titleLabel_ = nullptr;
+    QString titleText_; // whole, however little of it fits
     PictureButton *minimiseButton_ = nullptr, *maximiseButton_ = nullptr, *restoreButton_ = nullptr,
                   *closeButton_ = nullptr;
     QWidget* toolBar_ = nullptr;

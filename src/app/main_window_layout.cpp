@@ -65,6 +65,7 @@ QWidget* MainWindow::createTitleBar() {
     titleLabel_ = transparentLabel(QStringLiteral("Label4"), titleResourceText,
                                    chineseFont(QStringLiteral("楷体_GB2312"), 17, true),
                                    QStringLiteral("white"), titleBar_);
+    titleText_ = titleResourceText;
     titleLabel_->move(15, 5);
     // The CJK font's line is taller than the 20 pixels the bar leaves below
     // the label's top; the text is centred in them rather than cut at the foot.

@@ -100,6 +100,18 @@ void MainWindow::placeSearchField() {
     constexpr int gap = 12;
     searchField_->move(minimiseButton_->x() - gap - searchField_->width(),
                        (titleBar_->height() - searchField_->height()) / 2);
+    showTitle(titleText_);
+}
+
+// A subject's name may be of any length: what does not fit before the search
+// field ends in an ellipsis.
+void MainWindow::showTitle(const QString& title) {
+    constexpr int gap = 12;
+    titleText_ = title;
+    const int room = searchField_->x() - gap - titleLabel_->x();
+    titleLabel_->setText(
+        titleLabel_->fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, room)));
+    titleLabel_->adjustSize();
 }
 
 void MainWindow::restoreWindowState() {

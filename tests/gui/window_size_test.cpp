@@ -5,6 +5,7 @@
 #include "widgets/picture_button.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 using testing_support::MainWindowTest;
@@ -79,6 +80,23 @@ TEST_F(WindowSize, EveryControlOfTheBarsShowsWholeAndApartAtEverySize) {
             shown.append({name, place});
         }
         EXPECT_EQ(shown.size(), 13 + 3 + 8 + 3) << "tool, title and page buttons, and the rest";
+    }
+}
+
+// However long the subject's name, the title ends before the search field.
+TEST_F(WindowSize, ALongSubjectNameEndsBeforeTheSearchField) {
+    openWindow();
+    const QString name = QStringLiteral("职业病学与职业卫生及其相关专业知识（中级）").repeated(3);
+    testing_support::alterAsAnotherProgram(fixture.bankPath(),
+                                           {QStringLiteral("UPDATE kemu SET ID = '%1'").arg(name)});
+    reopen();
+    for (const QSize size : {window->size(), QSize(1366, 768)}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        const auto* title = child<QLabel>("Label4");
+        EXPECT_LT(title->geometry().right(), placeOf("searchField").left()) << size.width();
+        EXPECT_TRUE(title->text().startsWith(QStringLiteral("Morrowquill 中级职称  职业病学")));
+        EXPECT_TRUE(title->text().endsWith(QStringLiteral("…")));
     }
 }
 
