@@ -2,6 +2,7 @@
 
 #include "record/exam_review.h"
 #include "web/html_view.h"
+#include "widgets/day_and_night.h"
 #include "widgets/in_background.h"
 
 #include <QBarSeries>
@@ -103,9 +104,16 @@ void paint(QLineSeries* line, QScatterSeries* dots, const QColor& colour) {
     dots->setBorderColor(colour);
 }
 
-QChart* accuracyChart(const std::vector<DayFigures>& days) {
+// A chart in the day's or the night's colours; the series' own colours are set after.
+QChart* newChart(const QString& title) {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("每日正确率（近%1天）").arg(chartDays));
+    chart->setTheme(widgets::isNight() ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    chart->setTitle(title);
+    return chart;
+}
+
+QChart* accuracyChart(const std::vector<DayFigures>& days) {
+    QChart* chart = newChart(QStringLiteral("每日正确率（近%1天）").arg(chartDays));
     auto* line = new QLineSeries;
     auto* dots = new QScatterSeries;
     dots->setMarkerSize(6);
@@ -124,8 +132,7 @@ QChart* accuracyChart(const std::vector<DayFigures>& days) {
 }
 
 QChart* answeredChart(const std::vector<DayFigures>& days) {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("每日答题数（近%1天）").arg(chartDays));
+    QChart* chart = newChart(QStringLiteral("每日答题数（近%1天）").arg(chartDays));
     auto* set = new QBarSet(QStringLiteral("答题数"));
     qint64 most = 0;
     for (const DayFigures& day : days) {
@@ -146,8 +153,7 @@ QChart* answeredChart(const std::vector<DayFigures>& days) {
 }
 
 QChart* examChart(const std::vector<ExamFigures>& exams) {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("模拟考试成绩（红线为 60% 及格线）"));
+    QChart* chart = newChart(QStringLiteral("模拟考试成绩（红线为 60% 及格线）"));
     auto* scores = new QLineSeries;
     auto* dots = new QScatterSeries;
     dots->setMarkerSize(7);
@@ -203,6 +209,13 @@ StatisticsWindow::StatisticsWindow(const QString& programFolder, const QString& 
     , programFolder_(programFolder)
     , bank_(bankPath) {
     createControls();
+    // Charts take their colours when made: made again from the figures shown.
+    widgets::followDayAndNight(this, [this](bool) {
+        if (filled_) {
+            fillDayCharts();
+            fillExamChart();
+        }
+    });
 }
 
 struct StatisticsWindow::Read {

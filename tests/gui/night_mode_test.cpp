@@ -6,6 +6,7 @@
 #include "main_window_fixture.h"
 #include "page_support.h"
 #include "record/statistics_window.h"
+#include "record_history.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -198,8 +199,19 @@ TEST_F(NightMode, IsRememberedAndEveryPageFollowsIt) {
 }
 
 // The statistics window's heading, message and empty-chart texts keep
-// colours of their own: by day and at night they read on the window.
-TEST_F(NightMode, TheStatisticsWindowsOwnColouredTextsReadByDayAndAtNight) {
+// colours of their own: by day and at night they read on the window. The
+// charts turn with the window.
+TEST_F(NightMode, TheStatisticsWindowsOwnColouredTextsReadByDayAndAtNightAndItsChartsTurn) {
+    {
+        store::Bank bank(fixture.bankPath());
+        testing_support::insertSitting(bank, {"chapter",
+                                              QDateTime::currentDateTime(),
+                                              1000,
+                                              101,
+                                              "第1章",
+                                              {{10007, 101, "1", "A", "A", true, {}}},
+                                              {}});
+    }
     QTest::mouseClick(child("xxtj"), Qt::LeftButton);
     record::StatisticsWindow* statistics = window->statisticsWindow();
     ASSERT_NE(statistics, nullptr);
@@ -207,6 +219,14 @@ TEST_F(NightMode, TheStatisticsWindowsOwnColouredTextsReadByDayAndAtNight) {
     for (const bool night : {false, true}) {
         window->setNightMode(night);
         const QColor ground = QApplication::palette().color(QPalette::Window);
+        // The charts of the day are gone, those of the night made.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* chart = statistics->findChild<QWidget*>(QStringLiteral("accuracyChart"));
+        ASSERT_NE(chart, nullptr);
+        if (night)
+            EXPECT_LT(averageOf(chart).lightness(), 100);
+        else
+            EXPECT_GT(averageOf(chart).lightness(), 200);
         for (const char* name : {"summaryLabel", "messageLabel", "dayChartsEmpty"}) {
             auto* label = statistics->findChild<QLabel*>(QString::fromLatin1(name));
             ASSERT_NE(label, nullptr) << name;
