@@ -45,7 +45,11 @@ int main(int argc, char* argv[]) {
     std::vector<double> shownTimes, wallTimes, cpuTimes, busyTimes, workTimes;
     bench_support::BusyWatch busyWatch;
     qint64 chapters = 0;
-    for (int run = 0; run < runs; ++run) {
+    // The first opening in the process also pays for what Qt sets up once
+    // (the charts' first drawing, fonts): the program pays it once, not on
+    // each click, so it is printed apart from the medians.
+    double firstWall = 0, firstBusy = 0, firstWork = 0;
+    for (int run = -1; run < runs; ++run) {
         // As the main window does on each click of the button: the window is
         // made once and filled again each time it is opened.
         record::StatisticsWindow window(QString(), bankPath);
@@ -68,6 +72,13 @@ int main(int argc, char* argv[]) {
         workTimes.push_back(busyWatch.longestWork());
         chapters = qint64(window.statistics().chapters.size());
         window.close();
+        if (run < 0) {
+            firstWall = wallTimes.back();
+            firstBusy = busyTimes.back();
+            firstWork = workTimes.back();
+            for (auto* figures : {&shownTimes, &wallTimes, &cpuTimes, &busyTimes, &workTimes})
+                figures->clear();
+        }
     }
     std::printf("statistics window on %s (%lld chapters), %d runs:\n", qPrintable(bankPath),
                 static_cast<long long>(chapters), runs);
@@ -87,5 +98,8 @@ int main(int argc, char* argv[]) {
                 "median %.1f ms (worst %.1f)\n",
                 bench_support::median(workTimes),
                 *std::max_element(workTimes.begin(), workTimes.end()));
+    std::printf("  first opening in the process (not in the medians): painted after %.1f ms, "
+                "longest busy stretch %.1f ms, own work %.1f ms\n",
+                firstWall, firstBusy, firstWork);
     return 0;
 }
