@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace bench_support {
@@ -58,7 +59,10 @@ template <class Condition> void waitFor(Condition condition, const char* what) {
 
 // An event-loop watchdog: a timer of this thread due every few milliseconds
 // notes how late each of its ticks comes. The latest one is the longest
-// stretch of work that held the thread (and the window's painting) up.
+// stretch of work that held the thread (and the window's painting) up. On a
+// loaded machine a tick also comes late while the thread waits for a core, so
+// the watch also notes the most processor time the thread used between two
+// ticks: the longest piece of its own work.
 class BusyWatch {
 public:
     BusyWatch() {
@@ -68,8 +72,10 @@ public:
     }
     void start() {
         longest_ = 0;
+        longestWork_ = 0;
         clock_.start();
         last_ = 0;
+        lastCpu_ = threadCpuMs();
         timer_.start();
     }
     // The longest lateness since start(), in milliseconds.
@@ -78,18 +84,31 @@ public:
         timer_.stop();
         return longest_;
     }
+    // The most processor time of this thread between two ticks up to stop().
+    double longestWork() const { return longestWork_; }
+
+    static double threadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
 
 private:
     static constexpr int interval = 4;
     void tick() {
         const double now = double(clock_.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs();
         longest_ = std::max(longest_, now - last_ - interval);
+        longestWork_ = std::max(longestWork_, cpu - lastCpu_);
         last_ = now;
+        lastCpu_ = cpu;
     }
     QTimer timer_;
     QElapsedTimer clock_;
     double last_ = 0;
     double longest_ = 0;
+    double lastCpu_ = 0;
+    double longestWork_ = 0;
 };
 
 } // namespace bench_support

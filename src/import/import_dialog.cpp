@@ -6,6 +6,7 @@
 #include "store/bank.h"
 #include "store/import_record.h"
 #include "store/tree_statements.h"
+#include "widgets/in_background.h"
 #include "widgets/prompter.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -43,22 +43,6 @@ struct ImportDialog::ImportOutcome {
 };
 
 namespace {
-
-// Runs `work` on a thread of the pool and hands what it returns to `done` on
-// the windows' thread, unless `receiver` is gone by then.
-template <class Result, class Work, class Done>
-void inBackground(QObject* receiver, Work work, Done done) {
-    QThreadPool::globalInstance()->start([receiver = QPointer<QObject>(receiver), work, done] {
-        auto result = std::make_shared<const Result>(work());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [receiver, done, result] {
-                if (receiver)
-                    done(*result);
-            },
-            Qt::QueuedConnection);
-    });
-}
 
 // What a failure no reader foresaw (memory ran out) says.
 QString unforeseenFailure(const char* what) {
@@ -260,7 +244,7 @@ void ImportDialog::reread() {
         return;
     fileLabel_->setText(QFileInfo(path_).fileName());
     beginWork(QStringLiteral("正在读取“%1”……").arg(QFileInfo(path_).fileName()), 0);
-    inBackground<ReadOutcome>(
+    widgets::inBackground<ReadOutcome>(
         this,
         [path = path_] {
             ReadOutcome outcome;
@@ -431,7 +415,7 @@ void ImportDialog::importChosen() {
             },
             Qt::QueuedConnection);
     };
-    inBackground<ImportOutcome>(
+    widgets::inBackground<ImportOutcome>(
         this,
         [bankPath, document = document_, request] {
             ImportOutcome outcome;

@@ -30,6 +30,7 @@ QString titleFragment(const store::ExamSittingRow& exam) {
 }
 
 // The answers as the record kept them: never bank HTML, always plain text.
+// The note, if any, follows straight under them; questionEnd spaces the next.
 QString answerLines(const store::AnswerRow& answer, const QString& explanation) {
     const QString given = answer.given.isEmpty() ? QStringLiteral("未作答") : answer.given;
     const bool right = answer.correct && !answer.given.isEmpty();
@@ -42,8 +43,10 @@ QString answerLines(const store::AnswerRow& answer, const QString& explanation) 
            (explanation.trimmed().isEmpty()
                 ? QString()
                 : QStringLiteral("<br>答案解析：") + safeBankHtml(explanation)) +
-           QStringLiteral("</div><br>");
+           QStringLiteral("</div>");
 }
+
+const QString questionEnd = QStringLiteral("<br>");
 
 } // namespace
 
@@ -67,7 +70,7 @@ QStringList examReviewFragments(store::Bank& bank, qint64 sittingId) {
             out << QStringLiteral("&nbsp;<span style=\"color:%1\">")
                            .arg(wrongColour.toHtmlEscaped()) +
                        number + QStringLiteral("（此题已不在题库中）</span><br>")
-                << answerLines(answer, {});
+                << answerLines(answer, {}) << questionEnd;
             continue;
         }
         // A case or matching group's shared text goes once before its questions.
@@ -99,6 +102,7 @@ QStringList examReviewFragments(store::Bank& bank, qint64 sittingId) {
         out << answerLines(answer, question->explain);
         if (const QString note = notes.value(question->id); !note.isEmpty())
             out << practice::noteFragment(question->id, note);
+        out << questionEnd;
     }
     return out;
 }

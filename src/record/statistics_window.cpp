@@ -2,6 +2,8 @@
 
 #include "record/exam_review.h"
 #include "web/html_view.h"
+#include "widgets/day_and_night.h"
+#include "widgets/in_background.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -17,7 +19,9 @@
 #include <QScatterSeries>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QValueAxis>
+#include <iterator>
 
 namespace record {
 
@@ -36,6 +40,8 @@ public:
 };
 
 constexpr int idRole = Qt::UserRole + 1;
+// Rows of the chapter table made in one event-loop turn, a few milliseconds' work.
+constexpr size_t chapterRowsPerTurn = 400;
 const QString never = QStringLiteral("—");
 
 QString percentText(std::optional<int> percent) {
@@ -98,9 +104,16 @@ void paint(QLineSeries* line, QScatterSeries* dots, const QColor& colour) {
     dots->setBorderColor(colour);
 }
 
-QChart* accuracyChart(const std::vector<DayFigures>& days) {
+// A chart in the day's or the night's colours; the series' own colours are set after.
+QChart* newChart(const QString& title) {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("每日正确率（近%1天）").arg(chartDays));
+    chart->setTheme(widgets::isNight() ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    chart->setTitle(title);
+    return chart;
+}
+
+QChart* accuracyChart(const std::vector<DayFigures>& days) {
+    QChart* chart = newChart(QStringLiteral("每日正确率（近%1天）").arg(chartDays));
     auto* line = new QLineSeries;
     auto* dots = new QScatterSeries;
     dots->setMarkerSize(6);
@@ -119,8 +132,7 @@ QChart* accuracyChart(const std::vector<DayFigures>& days) {
 }
 
 QChart* answeredChart(const std::vector<DayFigures>& days) {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("每日答题数（近%1天）").arg(chartDays));
+    QChart* chart = newChart(QStringLiteral("每日答题数（近%1天）").arg(chartDays));
     auto* set = new QBarSet(QStringLiteral("答题数"));
     qint64 most = 0;
     for (const DayFigures& day : days) {
@@ -141,8 +153,7 @@ QChart* answeredChart(const std::vector<DayFigures>& days) {
 }
 
 QChart* examChart(const std::vector<ExamFigures>& exams) {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("模拟考试成绩（红线为 60% 及格线）"));
+    QChart* chart = newChart(QStringLiteral("模拟考试成绩（红线为 60% 及格线）"));
     auto* scores = new QLineSeries;
     auto* dots = new QScatterSeries;
     dots->setMarkerSize(7);
@@ -173,9 +184,9 @@ QChart* examChart(const std::vector<ExamFigures>& exams) {
     return chart;
 }
 
-// Shows `chart` in `place` instead of the one shown before, or the place's
-// empty text when there is none.
-void showChart(QStackedWidget* place, QWidget* chart) {
+// Shows `chart` in `place` instead of the one shown before, or `text` when
+// there is none.
+void showChart(QStackedWidget* place, QWidget* chart, const QString& text) {
     while (place->count() > 1) {
         QWidget* old = place->widget(1);
         place->removeWidget(old);
@@ -185,6 +196,7 @@ void showChart(QStackedWidget* place, QWidget* chart) {
         place->addWidget(chart);
         place->setCurrentIndex(1);
     } else {
+        static_cast<QLabel*>(place->widget(0))->setText(text);
         place->setCurrentIndex(0);
     }
 }
@@ -197,36 +209,96 @@ StatisticsWindow::StatisticsWindow(const QString& programFolder, const QString& 
     , programFolder_(programFolder)
     , bank_(bankPath) {
     createControls();
+    // Charts take their colours when made: made again from the figures shown.
+    widgets::followDayAndNight(this, [this](bool) {
+        if (filled_) {
+            fillDayCharts();
+            fillExamChart();
+        }
+    });
 }
+
+struct StatisticsWindow::Read {
+    Statistics statistics;
+    QString failure; // why the record could not be read
+};
 
 void StatisticsWindow::refresh() {
-    messageLabel_->hide();
-    try {
-        statistics_ = readStatistics(bank_, QDate::currentDate());
-        if (statistics_.state == RecordState::Unusable) {
-            messageLabel_->setText(statistics_.message);
-            messageLabel_->show();
-        }
-    } catch (const store::StoreError& error) {
-        statistics_ = {};
-        statistics_.state = RecordState::Unusable;
-        messageLabel_->setText(error.message());
-        messageLabel_->show();
-    }
-    bank_.close();
-    fillSummary();
-    fillChapters();
-    fillTypes();
-    fillCharts();
-    fillExams();
-    drillButton_->setEnabled(statistics_.state == RecordState::Ready);
+    const quint64 generation = ++generation_;
+    filled_ = false;
+    showCounting();
+    widgets::inBackground<Read>(
+        this,
+        [path = bank_.filePath(), today = QDate::currentDate()] {
+            Read read;
+            try {
+                store::Bank bank(path);
+                read.statistics = readStatistics(bank, today);
+            } catch (const store::StoreError& error) {
+                read.failure = error.message();
+            } catch (const std::exception& error) {
+                read.failure = QStringLiteral("读取学习记录时出错：%1")
+                                   .arg(QString::fromLocal8Bit(error.what()));
+            }
+            return read;
+        },
+        [this, generation](const Read& read) {
+            if (generation == generation_)
+                showRead(read);
+        });
 }
 
-void StatisticsWindow::fillSummary() {
+// What the window shows while the figures are read: nothing of an earlier fill.
+void StatisticsWindow::showCounting() {
+    messageLabel_->hide();
+    summaryLabel_->setText(countingText);
+    chapterTable_->setRowCount(0);
+    typeTable_->setRowCount(0);
+    examTable_->setRowCount(0);
+    showChart(dayCharts_, nullptr, countingText);
+    showChart(examChart_, nullptr, countingText);
+    drillButton_->setEnabled(false);
+}
+
+void StatisticsWindow::showRead(const Read& read) {
+    statistics_ = read.statistics;
+    if (!read.failure.isEmpty()) {
+        statistics_ = {};
+        statistics_.state = RecordState::Unusable;
+        statistics_.message = read.failure;
+    }
+    if (statistics_.state == RecordState::Unusable) {
+        messageLabel_->setText(statistics_.message);
+        messageLabel_->show();
+    }
+    drillButton_->setEnabled(statistics_.state == RecordState::Ready);
+    chaptersShown_ = 0;
+    fillFrom(0, generation_);
+}
+
+void StatisticsWindow::fillFrom(size_t part, quint64 generation) {
+    static constexpr bool (StatisticsWindow::*parts[])() = {
+        &StatisticsWindow::fillSummary,     &StatisticsWindow::fillTypes,
+        &StatisticsWindow::fillChapterRows, &StatisticsWindow::orderChapters,
+        &StatisticsWindow::fillDayCharts,   &StatisticsWindow::fillExamChart,
+        &StatisticsWindow::fillExams};
+    if (generation != generation_)
+        return;
+    if ((this->*parts[part])())
+        ++part;
+    if (part == std::size(parts)) {
+        filled_ = true;
+        emit filled();
+        return;
+    }
+    QTimer::singleShot(0, this, [this, part, generation] { fillFrom(part, generation); });
+}
+
+bool StatisticsWindow::fillSummary() {
     const Summary& s = statistics_.summary;
     if (statistics_.state != RecordState::Ready) {
         summaryLabel_->setText(noRecordText);
-        return;
+        return true;
     }
     QString text = QStringLiteral("累计答题 %1 道 · 正确率 %2 · 学习 %3 天 · 连续学习 %4 天 · "
                                   "模拟考试 %5 次")
@@ -240,14 +312,18 @@ void StatisticsWindow::fillSummary() {
                     .arg(*s.bestExamScore)
                     .arg(s.lastExamScore.value_or(0));
     summaryLabel_->setText(text);
+    return true;
 }
 
-void StatisticsWindow::fillChapters() {
-    chapterTable_->setSortingEnabled(false);
-    chapterTable_->clearContents();
-    chapterTable_->setRowCount(int(statistics_.chapters.size()));
-    int row = 0;
-    for (const ChapterFigures& chapter : statistics_.chapters) {
+bool StatisticsWindow::fillChapterRows() {
+    if (chaptersShown_ == 0) {
+        chapterTable_->setSortingEnabled(false);
+        chapterTable_->setRowCount(int(statistics_.chapters.size()));
+    }
+    const size_t end = std::min(statistics_.chapters.size(), chaptersShown_ + chapterRowsPerTurn);
+    for (; chaptersShown_ < end; ++chaptersShown_) {
+        const ChapterFigures& chapter = statistics_.chapters[chaptersShown_];
+        const int row = int(chaptersShown_);
         auto* name = new QTableWidgetItem(chapter.name);
         name->setData(idRole, chapter.chapterId);
         name->setToolTip(QStringLiteral("单击在主窗口中打开“%1”").arg(chapter.name));
@@ -269,15 +345,40 @@ void StatisticsWindow::fillChapters() {
                            chapter.lastPractised.isValid()
                                ? double(chapter.lastPractised.toSecsSinceEpoch())
                                : -1.0)});
-        ++row;
     }
-    chapterTable_->setSortingEnabled(true);
-    chapterTable_->sortByColumn(3, Qt::AscendingOrder);
-    chapterTable_->resizeColumnsToContents();
-    chapterTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return chaptersShown_ == statistics_.chapters.size();
 }
 
-void StatisticsWindow::fillTypes() {
+bool StatisticsWindow::orderChapters() {
+    chapterTable_->setSortingEnabled(true);
+    chapterTable_->sortByColumn(3, Qt::AscendingOrder);
+    // Each figure column as wide as its widest text. The texts of a column
+    // share one pattern of digits, so the longest is the widest: measuring
+    // it alone spares measuring thousands of cells.
+    const int grid = chapterTable_->showGrid() ? 1 : 0;
+    for (int column = 1; column < chapterTable_->columnCount(); ++column) {
+        int widest = -1;
+        qsizetype longest = -1;
+        for (int row = 0; row < chapterTable_->rowCount(); ++row) {
+            if (const qsizetype length = chapterTable_->item(row, column)->text().size();
+                length > longest) {
+                longest = length;
+                widest = row;
+            }
+        }
+        int width = chapterTable_->horizontalHeader()->sectionSizeHint(column);
+        if (widest >= 0)
+            width = std::max(
+                width,
+                chapterTable_->sizeHintForIndex(chapterTable_->model()->index(widest, column))
+                        .width() +
+                    grid);
+        chapterTable_->setColumnWidth(column, width);
+    }
+    return true;
+}
+
+bool StatisticsWindow::fillTypes() {
     typeTable_->clearContents();
     typeTable_->setRowCount(int(statistics_.types.size()));
     int row = 0;
@@ -288,9 +389,10 @@ void StatisticsWindow::fillTypes() {
                 new QTableWidgetItem(QString::number(type.right)),
                 new QTableWidgetItem(percentText(accuracyPercent(type.answered, type.right)))});
     }
+    return true;
 }
 
-void StatisticsWindow::fillCharts() {
+bool StatisticsWindow::fillDayCharts() {
     QWidget* days = nullptr;
     if (statistics_.state == RecordState::Ready) {
         days = new QWidget;
@@ -301,14 +403,20 @@ void StatisticsWindow::fillCharts() {
         row->addWidget(
             chartView(answeredChart(statistics_.days), QStringLiteral("answeredChart"), days));
     }
-    showChart(dayCharts_, days);
-    showChart(examChart_, statistics_.exams.empty()
-                              ? nullptr
-                              : chartView(examChart(statistics_.exams),
-                                          QStringLiteral("examScoreChart"), nullptr));
+    showChart(dayCharts_, days, noRecordText);
+    return true;
 }
 
-void StatisticsWindow::fillExams() {
+bool StatisticsWindow::fillExamChart() {
+    showChart(examChart_,
+              statistics_.exams.empty() ? nullptr
+                                        : chartView(examChart(statistics_.exams),
+                                                    QStringLiteral("examScoreChart"), nullptr),
+              noExamText);
+    return true;
+}
+
+bool StatisticsWindow::fillExams() {
     examTable_->clearContents();
     examTable_->setRowCount(int(statistics_.exams.size()));
     int row = 0;
@@ -330,6 +438,7 @@ void StatisticsWindow::fillExams() {
         items.push_back(total);
         setRow(examTable_, row++, items);
     }
+    return true;
 }
 
 void StatisticsWindow::openChapterOfRow(int row) {

@@ -2,6 +2,7 @@
 
 #include "record/statistics_window.h"
 #include "web/html_view.h"
+#include "widgets/day_and_night.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +39,11 @@ QStackedWidget* chartPlace(const QString& name, const QString& emptyText, QWidge
     empty->setObjectName(name + QStringLiteral("Empty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
-    empty->setStyleSheet(QStringLiteral("color: #60707a; font-size: 15px;"));
+    widgets::followDayAndNight(empty, [empty](bool night) {
+        empty->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 15px;")
+                .arg(night ? QStringLiteral("#a0aab0") : QStringLiteral("#56646c")));
+    });
     place->addWidget(empty);
     return place;
 }
@@ -56,15 +61,22 @@ void StatisticsWindow::createControls() {
     summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
     summaryLabel_->setTextFormat(Qt::PlainText);
     summaryLabel_->setWordWrap(true);
-    summaryLabel_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; "
-                                                "color: #1d4f73; padding: 4px;"));
+    widgets::followDayAndNight(summaryLabel_, [label = summaryLabel_](bool night) {
+        label->setStyleSheet(
+            QStringLiteral("font-size: 15px; font-weight: bold; color: %1; padding: 4px;")
+                .arg(night ? QStringLiteral("#8cc8f0") : QStringLiteral("#1d4f73")));
+    });
     column->addWidget(summaryLabel_);
 
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName(QStringLiteral("messageLabel"));
     messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setWordWrap(true);
-    messageLabel_->setStyleSheet(QStringLiteral("color: #b00000; padding: 4px;"));
+    widgets::followDayAndNight(messageLabel_, [label = messageLabel_](bool night) {
+        label->setStyleSheet(
+            QStringLiteral("color: %1; padding: 4px;")
+                .arg(night ? QStringLiteral("#ff8a80") : QStringLiteral("#b00000")));
+    });
     messageLabel_->hide();
     column->addWidget(messageLabel_);
 

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
@@ -60,7 +61,8 @@ bool StatementResult::next() {
 
 Bank::Bank(QString filePath)
     : filePath_(std::move(filePath))
-    , connectionName_(nextConnectionName()) {
+    , connectionName_(nextConnectionName())
+    , thread_(QThread::currentThread()) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setConnectOptions(
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
@@ -88,7 +90,7 @@ std::vector<Bank*> Bank::closeEveryConnectionTo(const QString& filePath) {
     std::vector<Bank*> closed;
     const std::lock_guard lock(liveBanksMutex);
     for (Bank* bank : liveBanks()) {
-        if (canonicalPath(bank->filePath_) != target)
+        if (bank->thread_ != QThread::currentThread() || canonicalPath(bank->filePath_) != target)
             continue;
         if (bank->isOpen())
             closed.push_back(bank);

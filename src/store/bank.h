@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <vector>
 
+class QThread;
+
 namespace store {
 
 // The rows of one statement. Stepping throws StoreError, naming the bank file,
@@ -39,9 +41,11 @@ public:
     // The bank of a data folder (which ends in '/').
     static QString pathIn(const QString& dataFolder);
 
-    // Closes every connection of this process to the file at `filePath`, so
+    // Closes every connection of this thread to the file at `filePath`, so
     // that the file can be replaced; returns those that were open, to be
-    // opened again afterwards.
+    // opened again afterwards. A connection belongs to the thread that made
+    // it: a worker's is left to the worker, whose read holds the file only
+    // for moments (a lock taken to replace the file waits for it).
     static std::vector<Bank*> closeEveryConnectionTo(const QString& filePath);
 
     void open();
@@ -66,6 +70,7 @@ private:
     QString filePath_;
     QString connectionName_;
     QSqlDatabase db_;
+    QThread* thread_;
     int transactionDepth_ = 0;
 };
 

@@ -5,13 +5,18 @@
 #include "import/import_dialog.h"
 #include "main_window_fixture.h"
 #include "page_support.h"
+#include "record/statistics_window.h"
+#include "record_history.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 using testing_support::scriptResult;
 using testing_support::waitUntil;
@@ -66,6 +71,19 @@ const char* contrastScript = R"((function () {
   out.push('table: ' + ratio(variable('--text'), variable('--table-back')).toFixed(2));
   return out.join('\n');
 })())";
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
 
 class NightMode : public testing_support::MainWindowTest {
 protected:
@@ -178,6 +196,45 @@ TEST_F(NightMode, IsRememberedAndEveryPageFollowsIt) {
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(
         scriptResult(&other, "document.documentElement.classList.contains('night')")->toBool());
+}
+
+// The statistics window's heading, message and empty-chart texts keep
+// colours of their own: by day and at night they read on the window. The
+// charts turn with the window.
+TEST_F(NightMode, TheStatisticsWindowsOwnColouredTextsReadByDayAndAtNightAndItsChartsTurn) {
+    {
+        store::Bank bank(fixture.bankPath());
+        testing_support::insertSitting(bank, {"chapter",
+                                              QDateTime::currentDateTime(),
+                                              1000,
+                                              101,
+                                              "第1章",
+                                              {{10007, 101, "1", "A", "A", true, {}}},
+                                              {}});
+    }
+    QTest::mouseClick(child("xxtj"), Qt::LeftButton);
+    record::StatisticsWindow* statistics = window->statisticsWindow();
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
+    for (const bool night : {false, true}) {
+        window->setNightMode(night);
+        const QColor ground = QApplication::palette().color(QPalette::Window);
+        // The charts of the day are gone, those of the night made.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* chart = statistics->findChild<QWidget*>(QStringLiteral("accuracyChart"));
+        ASSERT_NE(chart, nullptr);
+        if (night)
+            EXPECT_LT(averageOf(chart).lightness(), 100);
+        else
+            EXPECT_GT(averageOf(chart).lightness(), 200);
+        for (const char* name : {"summaryLabel", "messageLabel", "dayChartsEmpty"}) {
+            auto* label = statistics->findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            label->ensurePolished();
+            EXPECT_GE(contrast(label->palette().color(QPalette::WindowText), ground), 4.5)
+                << name << (night ? " at night" : " by day");
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "event_wait.h"
 #include "main_window_fixture.h"
 #include "page_support.h"
+#include "record/statistics.h"
 #include "record/statistics_window.h"
 #include "record_history.h"
+#include "services/bank_backup.h"
+#include "services/restore_dialog.h"
 #include "store/bank.h"
 
 #include <QLabel>
@@ -12,7 +15,10 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 using testing_support::RecordedAnswerRow;
 using testing_support::RecordedSittingRow;
@@ -30,16 +36,24 @@ protected:
         return testing_support::insertSitting(bank, sitting);
     }
 
-    record::StatisticsWindow* openStatistics() {
+    // Opens the window as a click does; with `filled`, waits for its figures.
+    record::StatisticsWindow* openStatistics(bool filled = true) {
         window->show();
         QCoreApplication::processEvents();
         QTest::mouseClick(child("xxtj"), Qt::LeftButton);
         record::StatisticsWindow* statistics = window->statisticsWindow();
         EXPECT_NE(statistics, nullptr);
-        if (statistics) {
-            EXPECT_TRUE(waitUntil([&] { return statistics->isVisible(); }));
+        if (statistics && filled) {
+            EXPECT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
+            EXPECT_TRUE(statistics->isVisible());
         }
         return statistics;
+    }
+
+    // Lets every read under way end and hands its result over.
+    static void settle() {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
 
     template <class T> T* part(record::StatisticsWindow* statistics, const char* name) {
@@ -177,6 +191,154 @@ TEST_F(StatisticsWindowTest, WithoutARecordSaysWhatToDoAndADamagedRecordIsNamed)
         << message->text().toStdString();
     EXPECT_EQ(part<QLabel>(statistics, "summaryLabel")->text(), record::noRecordText);
     EXPECT_EQ(window->chapterTooltipAt(2), QString());
+}
+
+// Each chapter's row as the table shows it, against the figures read on a
+// connection of the test's own.
+void expectTheRecordsFigures(record::StatisticsWindow* statistics, const QString& bankPath) {
+    store::Bank bank(bankPath);
+    const record::Statistics expected = record::readStatistics(bank, QDate::currentDate());
+    auto* chapters = statistics->findChild<QTableWidget*>(QStringLiteral("chapterTable"));
+    ASSERT_EQ(chapters->rowCount(), int(expected.chapters.size()));
+    for (int row = 0; row < chapters->rowCount(); ++row) {
+        const record::ChapterFigures& figures = expected.chapters[size_t(row)];
+        ASSERT_NE(chapters->item(row, 4), nullptr) << row;
+        EXPECT_EQ(chapters->item(row, 0)->text(), figures.name) << row;
+        EXPECT_EQ(chapters->item(row, 1)->text(),
+                  QStringLiteral("%1/%2").arg(figures.questionsAnswered).arg(figures.questions))
+            << row;
+        EXPECT_EQ(chapters->item(row, 2)->text(), QString::number(figures.answers)) << row;
+    }
+    auto* types = statistics->findChild<QTableWidget*>(QStringLiteral("typeTable"));
+    ASSERT_EQ(types->rowCount(), int(expected.types.size()));
+    for (int row = 0; row < types->rowCount(); ++row)
+        EXPECT_EQ(types->item(row, 1)->text(),
+                  QString::number(expected.types[size_t(row)].answered));
+    EXPECT_EQ(statistics->findChild<QTableWidget*>(QStringLiteral("examTable"))->rowCount(),
+              int(expected.exams.size()));
+    EXPECT_EQ(statistics->findChild<QStackedWidget*>(QStringLiteral("dayCharts"))->currentIndex(),
+              expected.state == record::RecordState::Ready ? 1 : 0);
+}
+
+TEST_F(StatisticsWindowTest, FillsAPartPerTurnWhileTheWindowAnswersAndShowsWhatTheRecordHolds) {
+    // Enough chapters for their table to be made over several turns.
+    createWindow(900, 0, testing_support::chapterContent);
+    record({"chapter",
+            now.addSecs(-3600),
+            300000,
+            101,
+            "第1章",
+            {{10007, 101, "1", "A", "A", true, {}}, {10008, 101, "8", "A", "AB", false, {}}},
+            {}});
+    record({"exam",
+            now.addSecs(-600),
+            600000,
+            {},
+            "模拟考试",
+            {{10007, 101, "a1", "B", "A", false, "1"}},
+            0});
+    window->show();
+    QCoreApplication::processEvents();
+
+    // A timer of no delay comes at every turn of the event loop: it sees the
+    // window counting and the chapter table part made.
+    bool sawCounting = false, sawPartOfTheChapters = false;
+    int turns = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        ++turns;
+        record::StatisticsWindow* statistics = window->statisticsWindow();
+        if (!statistics || statistics->isFilled())
+            return;
+        sawCounting |= statistics->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text() ==
+                       record::countingText;
+        auto* table = statistics->findChild<QTableWidget*>(QStringLiteral("chapterTable"));
+        sawPartOfTheChapters |=
+            table->rowCount() > 0 && table->item(0, 0) && !table->item(table->rowCount() - 1, 0);
+    });
+    turn.start(0);
+    record::StatisticsWindow* statistics = openStatistics(false);
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_FALSE(statistics->isFilled());
+    EXPECT_TRUE(statistics->isVisible());
+    EXPECT_EQ(part<QLabel>(statistics, "summaryLabel")->text(), record::countingText);
+    EXPECT_FALSE(part<QPushButton>(statistics, "weakPointDrillButton")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
+    turn.stop();
+    EXPECT_TRUE(sawCounting);
+    EXPECT_TRUE(sawPartOfTheChapters);
+    EXPECT_GT(turns, 5);
+
+    EXPECT_EQ(part<QLabel>(statistics, "summaryLabel")->text(),
+              QStringLiteral("累计答题 3 道 · 正确率 33% · 学习 1 天 · 连续学习 1 天 · "
+                             "模拟考试 1 次 · 最高分 0% · 最近一次 0%"));
+    EXPECT_TRUE(part<QPushButton>(statistics, "weakPointDrillButton")->isEnabled());
+    expectTheRecordsFigures(statistics, fixture.bankPath());
+    // Every figure column shows its widest text whole.
+    auto* chapters = part<QTableWidget>(statistics, "chapterTable");
+    for (int column = 1; column < chapters->columnCount(); ++column)
+        for (int row : {0, chapters->rowCount() - 1})
+            EXPECT_GE(chapters->columnWidth(column), chapters->fontMetrics().horizontalAdvance(
+                                                         chapters->item(row, column)->text()))
+                << column;
+}
+
+TEST_F(StatisticsWindowTest, FiguresReadForAnEarlierRefreshOrTheBankBeforeARestoreAreDropped) {
+    createWithChapters();
+    QTemporaryDir backups;
+    const QString withoutRecord = backups.filePath(QStringLiteral("before.db"));
+    ASSERT_TRUE(QFile::copy(fixture.bankPath(), withoutRecord));
+    record({"chapter", now, 1000, 101, "第1章", {{10007, 101, "1", "A", "A", true, {}}}, {}});
+    record::StatisticsWindow* statistics = openStatistics();
+    ASSERT_NE(statistics, nullptr);
+    QSignalSpy filled(statistics, &record::StatisticsWindow::filled);
+
+    // The first read ends before the second sitting; its figures come after
+    // the second refresh and are never shown.
+    statistics->refresh();
+    QThreadPool::globalInstance()->waitForDone();
+    record({"chapter", now, 1000, 102, "第2章", {{10007, 102, "1", "B", "A", false, {}}}, {}});
+    statistics->refresh();
+    ASSERT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
+    settle();
+    EXPECT_EQ(filled.count(), 1);
+    EXPECT_TRUE(part<QLabel>(statistics, "summaryLabel")
+                    ->text()
+                    .startsWith(QStringLiteral("累计答题 2 道 · 正确率 50%")))
+        << part<QLabel>(statistics, "summaryLabel")->text().toStdString();
+
+    // A bank restored while the shown window reads the old one: the figures
+    // are the restored bank's, which has no record.
+    statistics->refresh();
+    QThreadPool::globalInstance()->waitForDone();
+    services::restoreBank(fixture.programFolder(), withoutRecord);
+    emit window->restoreDialog()->restored();
+    ASSERT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
+    settle();
+    EXPECT_EQ(filled.count(), 2);
+    EXPECT_EQ(part<QLabel>(statistics, "summaryLabel")->text(), record::noRecordText);
+    expectTheRecordsFigures(statistics, fixture.bankPath());
+}
+
+TEST_F(StatisticsWindowTest, ClosingItOrTheProgramWhileItFillsIsSafe) {
+    createWithChapters();
+    record({"chapter", now, 1000, 101, "第1章", {{10007, 101, "1", "A", "A", true, {}}}, {}});
+    record::StatisticsWindow* statistics = openStatistics(false);
+    ASSERT_NE(statistics, nullptr);
+    QTest::keyClick(statistics, Qt::Key_Escape);
+    EXPECT_FALSE(statistics->isVisible());
+    settle();
+    // Opened again, it shows the figures whole.
+    statistics = openStatistics();
+    EXPECT_TRUE(part<QLabel>(statistics, "summaryLabel")
+                    ->text()
+                    .startsWith(QStringLiteral("累计答题 1 道")));
+    expectTheRecordsFigures(statistics, fixture.bankPath());
+
+    // The main window, and the statistics window with it, goes while a read is under way.
+    statistics->refresh();
+    window.reset();
+    settle();
 }
 
 } // namespace

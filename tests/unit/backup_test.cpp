@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
@@ -23,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace services;
@@ -173,6 +176,31 @@ TEST_F(BackupAndRestore, TheBackupIsASoundBankAndRestoringItBringsBackItsFlags) 
     EXPECT_FALSE(favourite(bank, 8));
     EXPECT_EQ(dataFiles(), QStringList{"med.db"});
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A worker reading on a connection of its own while the window's thread
+// restores: its connection is its own to close, and the restore waits for its
+// read rather than pulling the file from under it.
+TEST_F(BackupAndRestore, AWorkersConnectionIsLeftToItAndTheRestoreWaitsForItsRead) {
+    backupBank(fixture.bankPath(), backupPath);
+    std::promise<void> reading;
+    bool readToTheEnd = false;
+    std::thread worker([&] {
+        try {
+            Bank bank(fixture.bankPath());
+            store::StatementResult rows =
+                bank.execute(QStringLiteral("SELECT id FROM question ORDER BY id"));
+            rows.next();
+            reading.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            readToTheEnd = rows.next() && rows.row().value(0).toInt() == 8 && !rows.next();
+        } catch (const StoreError&) {
+        }
+    });
+    reading.get_future().wait();
+    EXPECT_NO_THROW(restoreBank(fixture.programFolder(), backupPath));
+    worker.join();
+    EXPECT_TRUE(readToTheEnd);
 }
 
 TEST_F(BackupAndRestore, ABackupReplacesAnOlderOneOfTheSameName) {

@@ -111,6 +111,10 @@ TEST_F(ExamReview, AQuestionsNoteShowsUnderItsAnswerAsText) {
     EXPECT_EQ(page.count(QStringLiteral("我的笔记")), 1);
     EXPECT_GT(page.indexOf(shown), page.indexOf(QStringLiteral("第二题")));
     EXPECT_FALSE(page.contains(QStringLiteral("<img src=x")));
+    // Straight under the answer block, no blank line between; one after it.
+    EXPECT_TRUE(page.contains(QStringLiteral("</div><div class=\"mqnote\" id=\"note2\">")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(shown + QStringLiteral("</div><br>")));
 }
 
 TEST_F(ExamReview, RecordedAnswersAreShownAsTextAndAnUnknownExamIsSaidSo) {

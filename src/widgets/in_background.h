@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <memory>
+
+namespace widgets {
+
+// Runs `work` on a thread of the global pool and hands what it returns to
+// `done` on the windows' thread, unless `receiver` is gone by then. `work`
+// opens its own connections (a connection belongs to the thread that made
+// it); the pool is waited for when the program ends, so no work outlives the
+// database driver.
+template <class Result, class Work, class Done>
+void inBackground(QObject* receiver, Work work, Done done) {
+    QThreadPool::globalInstance()->start([receiver = QPointer<QObject>(receiver), work, done] {
+        auto result = std::make_shared<const Result>(work());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, done, result] {
+                if (receiver)
+                    done(*result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace widgets
