@@ -100,13 +100,26 @@ qint64 fuzzImporters(quint32 seed, double seconds) {
             break;
         case 2: {
             QString body;
-            for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n')))
-                body += random.bounded(5) == 0 ? wordListParagraph(1, int(random.bounded(3)), line)
-                                               : wordParagraph(line);
+            for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+                switch (random.bounded(6)) {
+                case 0:
+                    body += wordListParagraph(1, int(random.bounded(3)), line);
+                    break;
+                case 1:
+                    body += wordParagraphWith(random.bounded(2)
+                                                  ? QStringLiteral("<w:pStyle w:val=\"题目\"/>")
+                                                  : QStringLiteral("<w:pStyle w:val=\"选项\"/>"),
+                                              line);
+                    break;
+                default:
+                    body += wordParagraph(line);
+                }
+            }
             QByteArray xml = body.toUtf8();
             if (random.bounded(3) == 0)
                 xml = mutated(xml, random);
-            readQuietly(docxOf(QString::fromUtf8(xml), mutated(questionListNumbering(), random)),
+            readQuietly(docxOf(QString::fromUtf8(xml), mutated(questionListNumbering(), random), {},
+                               mutated(questionListStyles(), random)),
                         QStringLiteral("docx"));
             break;
         }

@@ -50,6 +50,11 @@ QString wordListParagraph(int numId, int level, const QString& text) {
            run(text) + QStringLiteral("</w:p>");
 }
 
+QString wordParagraphWith(const QString& properties, const QString& text) {
+    return QStringLiteral("<w:p><w:pPr>") + properties + QStringLiteral("</w:pPr>") + run(text) +
+           QStringLiteral("</w:p>");
+}
+
 QString wordPictureParagraph(const QString& relationId) {
     return QStringLiteral("<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic>"
                           "<pic:blipFill><a:blip r:embed=\"%1\"/></pic:blipFill></pic:pic>"
@@ -68,7 +73,8 @@ QString wordTable(const std::vector<QStringList>& rows) {
     return xml + QStringLiteral("</w:tbl>");
 }
 
-QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEntries& pictures) {
+QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEntries& pictures,
+                  const QByteArray& styles) {
     QString relations =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
@@ -95,6 +101,8 @@ QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEnt
                        (relations + QStringLiteral("</Relationships>")).toUtf8()});
     if (!numbering.isEmpty())
         entries.push_back({QStringLiteral("word/numbering.xml"), numbering});
+    if (!styles.isEmpty())
+        entries.push_back({QStringLiteral("word/styles.xml"), styles});
     return zipOf(entries);
 }
 
@@ -106,6 +114,29 @@ QByteArray questionListNumbering() {
            "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperLetter\"/>"
            "<w:lvlText w:val=\"%2．\"/></w:lvl></w:abstractNum>"
            "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"7\"/></w:num></w:numbering>";
+}
+
+QByteArray wordStyles(const QStringList& styles) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles ") + wordNamespaces +
+           ">" + styles.join(QString()).toUtf8() + "</w:styles>";
+}
+
+QString wordStyle(const QString& id, const QString& basedOn, const QString& numbering) {
+    return QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"%1\"><w:name w:val=\"%1\"/>")
+               .arg(id) +
+           (basedOn.isEmpty() ? QString()
+                              : QStringLiteral("<w:basedOn w:val=\"%1\"/>").arg(basedOn)) +
+           (numbering.isEmpty()
+                ? QString()
+                : QStringLiteral("<w:pPr><w:numPr>%1</w:numPr></w:pPr>").arg(numbering)) +
+           QStringLiteral("</w:style>");
+}
+
+QByteArray questionListStyles() {
+    return wordStyles({wordStyle(QStringLiteral("题目"), {},
+                                 QStringLiteral("<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>")),
+                       wordStyle(QStringLiteral("选项"), QStringLiteral("题目"),
+                                 QStringLiteral("<w:ilvl w:val=\"1\"/>"))});
 }
 
 QByteArray xlsxOf(const std::vector<QStringList>& rows) {
