@@ -13,27 +13,6 @@ namespace importer {
 
 namespace {
 
-// Picture formats a page shows; others are named as problems.
-const QStringList shownPictureSuffixes = {
-    QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
-    QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("svg")};
-
-// Targets of a part's relationships, by id, as paths inside the package.
-std::map<QString, QString> relationships(const QByteArray& xml, const QString& base) {
-    std::map<QString, QString> targets;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement() || reader.name() != QStringLiteral("Relationship") ||
-            reader.attributes().value(QStringLiteral("TargetMode")) == QStringLiteral("External"))
-            continue;
-        const QString target = reader.attributes().value(QStringLiteral("Target")).toString();
-        targets[reader.attributes().value(QStringLiteral("Id")).toString()] =
-            target.startsWith('/') ? target.mid(1) : base + target;
-    }
-    return targets;
-}
-
 // Word's automatic numbering: the formats of each list's levels and where
 // each level stands.
 class Numbering {
@@ -172,11 +151,8 @@ public:
                          : QByteArray())
         , styles_(zip.contains(QStringLiteral("word/styles.xml"))
                       ? zip.read(QStringLiteral("word/styles.xml"))
-                      : QByteArray()) {
-        if (zip.contains(QStringLiteral("word/_rels/document.xml.rels")))
-            targets_ = relationships(zip.read(QStringLiteral("word/_rels/document.xml.rels")),
-                                     QStringLiteral("word/"));
-    }
+                      : QByteArray())
+        , targets_(relationshipsOf(zip, QStringLiteral("word/document.xml"))) {}
 
     ImportedDocument read();
 
@@ -207,16 +183,12 @@ int DocumentReader::picture(const QString& relationship) {
         return -1;
     if (const auto known = pictureOf_.find(target->second); known != pictureOf_.end())
         return known->second;
-    const QString suffix = target->second.section('.', -1).toLower();
-    if (!shownPictureSuffixes.contains(suffix)) {
-        pictureProblems_.push_back(
-            {paragraph_, QStringLiteral("图片格式“%1”不能在页面上显示，未导入该图片；请在 Word "
-                                        "中另存为 PNG 或 JPEG 图片后再插入。")
-                             .arg(suffix)});
-        return pictureOf_[target->second] = -1;
+    PackagePicture found = packagePicture(zip_, target->second, QStringLiteral("Word"));
+    if (!found.problem.isEmpty()) {
+        pictureProblems_.push_back({paragraph_, found.problem});
+        return -1;
     }
-    pictures_.push_back({zip_.read(target->second),
-                         suffix == QStringLiteral("jpeg") ? QStringLiteral("jpg") : suffix});
+    pictures_.push_back(std::move(found.picture));
     return pictureOf_[target->second] = int(pictures_.size()) - 1;
 }
 

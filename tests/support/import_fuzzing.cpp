@@ -127,7 +127,13 @@ qint64 fuzzImporters(quint32 seed, double seconds) {
             std::vector<QStringList> rows;
             for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n')))
                 rows.push_back(line.split(QLatin1Char(',')));
-            QByteArray zip = xlsxOf(rows);
+            std::vector<PlacedPicture> pictures;
+            for (int i = int(random.bounded(4)); i > 0; --i)
+                pictures.push_back({int(random.bounded(-1, 8)), int(random.bounded(6)),
+                                    random.bounded(2) ? QStringLiteral("../media/image1.png")
+                                                      : QStringLiteral("/xl/media/image1.png")});
+            QByteArray zip =
+                xlsxOf(rows, pictures, {{QStringLiteral("xl/media/image1.png"), "\x89PNG"}});
             if (random.bounded(4) == 0)
                 zip = mutated(zip, random);
             readQuietly(zip, QStringLiteral("xlsx"));

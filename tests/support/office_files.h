@@ -44,4 +44,17 @@ QByteArray questionListStyles();
 // A workbook whose first sheet holds `rows`, its texts as shared strings.
 QByteArray xlsxOf(const std::vector<QStringList>& rows);
 
+// A picture a sheet's drawing places with its top left corner on a cell
+// (0-based; a row of -1 places it by position alone), its relationship's
+// target as the drawing names it.
+struct PlacedPicture {
+    int row = 0;
+    int column = 0;
+    QString target;
+};
+// The same workbook whose sheet has a drawing placing `pictures`, with
+// `media` added to the package under their full paths.
+QByteArray xlsxOf(const std::vector<QStringList>& rows, const std::vector<PlacedPicture>& pictures,
+                  const ZipEntries& media);
+
 } // namespace testing_support
