@@ -205,11 +205,10 @@ QString DocumentReader::listNumber(const QString& styleId, const QString& numId,
     const QString list = numId.isEmpty() ? fromStyle.numId : numId;
     if (list.isEmpty() || list == QStringLiteral("0"))
         return {};
-    if (level == -2 && !numId.isEmpty())
-        level = 0;
-    else if (level == -2 && fromStyle.level != -2)
+    // Like the list, the level is the paragraph's own or else its style's.
+    if (level == -2)
         level = fromStyle.level;
-    else if (level == -2)
+    if (level == -2)
         level = std::max(numbering_.levelOfStyle(list, fromStyle.numberedStyle), 0);
     if (level < 0 || level >= 9)
         return {};

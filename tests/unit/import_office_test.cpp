@@ -110,6 +110,19 @@ TEST(WordImport, NamesProblemsByParagraph) {
         QStringList({QStringLiteral("第 4 段：第 1 题的答案“D”没有对应的选项（选项只到 B）。")}));
 }
 
+TEST(WordImport, APictureNamedOutsideTheDocumentIsNamedAndLeftOut) {
+    const QString body = wordParagraph(QStringLiteral("1．粉尘")) +
+                         wordPictureParagraph("rIdPic1") + wordParagraph(QStringLiteral("A．甲")) +
+                         wordParagraph(QStringLiteral("B．乙")) +
+                         wordParagraph(QStringLiteral("答案：A"));
+    const ImportedDocument document = readImportBytes(
+        docxOf(body, {}, {{QStringLiteral("../../../etc/x.png"), png}}), QStringLiteral("docx"));
+    EXPECT_EQ(problemsOf(document),
+              QStringList({QStringLiteral("第 2 段：图片的位置指向文件之外，未导入该图片。")}));
+    EXPECT_EQ(document.questionCount(), 1);
+    EXPECT_TRUE(document.pictures.empty());
+}
+
 TEST(WordImport, PicturesAreCopiedBesideTheBankUnderNamesOfOurOwn) {
     BankToImportInto target;
     target.import(readImportBytes(wordBank(), QStringLiteral("docx")), QStringLiteral("../<卷>"));
