@@ -314,8 +314,10 @@ std::vector<Placement> placements(const QByteArray& drawing, bool* damaged) {
         } else if (inCorner && name == QStringLiteral("col")) {
             corner.column = number(16384);
         } else if (name == QStringLiteral("blip")) {
+            // A picture only linked to a file outside stays in the list, to
+            // be named as one that leaves the package.
             corner.relationship = attribute(reader, u"embed");
-            if (!corner.relationship.isEmpty())
+            if (!corner.relationship.isEmpty() || !attribute(reader, u"link").isEmpty())
                 found.push_back(corner);
         }
     }
