@@ -1,7 +1,9 @@
 #include "import/docx_reader.h"
 
 #include "import/bank_import.h"
+#include "import/office_xml.h"
 #include "import/text_layout_reader.h"
+#include "import/word_styles.h"
 #include "import/zip_archive.h"
 
 #include <QXmlStreamReader>
@@ -11,34 +13,6 @@ namespace importer {
 
 namespace {
 
-// Picture formats a page shows; others are named as problems.
-const QStringList shownPictureSuffixes = {
-    QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
-    QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("svg")};
-
-// Targets of a part's relationships, by id, as paths inside the package.
-std::map<QString, QString> relationships(const QByteArray& xml, const QString& base) {
-    std::map<QString, QString> targets;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement() || reader.name() != QStringLiteral("Relationship") ||
-            reader.attributes().value(QStringLiteral("TargetMode")) == QStringLiteral("External"))
-            continue;
-        const QString target = reader.attributes().value(QStringLiteral("Target")).toString();
-        targets[reader.attributes().value(QStringLiteral("Id")).toString()] =
-            target.startsWith('/') ? target.mid(1) : base + target;
-    }
-    return targets;
-}
-
-QString attribute(const QXmlStreamReader& reader, const char16_t* localName) {
-    for (const QXmlStreamAttribute& a : reader.attributes())
-        if (a.name() == QStringView(localName))
-            return a.value().toString();
-    return {};
-}
-
 // Word's automatic numbering: the formats of each list's levels and where
 // each level stands.
 class Numbering {
@@ -46,6 +20,9 @@ public:
     explicit Numbering(const QByteArray& xml);
     // The number text of the next paragraph of list `numId` at `level`.
     QString next(const QString& numId, int level);
+    // The level of list `numId` that names paragraph style `styleId` as its
+    // own; -1 when none does.
+    int levelOfStyle(const QString& numId, const QString& styleId) const;
 
 private:
     struct Level {
@@ -54,6 +31,7 @@ private:
         QString text = QStringLiteral("%1.");
     };
     std::map<QString, std::map<int, Level>> abstract_;
+    std::map<QString, std::map<QString, int>> styleLevels_; // per abstract list
     std::map<QString, QString> abstractOf_;
     std::map<QString, std::map<int, int>> startOverrides_;
     std::map<QString, std::map<int, int>> counters_; // per abstract list
@@ -85,6 +63,8 @@ Numbering::Numbering(const QByteArray& xml) {
             abstract_[abstractId][level].format = value;
         } else if (name == QStringLiteral("lvlText") && !abstractId.isEmpty() && level >= 0) {
             abstract_[abstractId][level].text = value;
+        } else if (name == QStringLiteral("pStyle") && !abstractId.isEmpty() && level >= 0) {
+            styleLevels_[abstractId].emplace(value, level);
         } else if (name == QStringLiteral("abstractNumId") && !numId.isEmpty()) {
             abstractOf_[numId] = value;
         } else if (name == QStringLiteral("lvlOverride") && !numId.isEmpty()) {
@@ -119,6 +99,17 @@ QString formatted(int number, const QString& format) {
     if (format == QStringLiteral("bullet") || format == QStringLiteral("none"))
         return {};
     return QString::number(number);
+}
+
+int Numbering::levelOfStyle(const QString& numId, const QString& styleId) const {
+    const auto abstractId = abstractOf_.find(numId);
+    if (abstractId == abstractOf_.end())
+        return -1;
+    const auto levels = styleLevels_.find(abstractId->second);
+    if (levels == styleLevels_.end())
+        return -1;
+    const auto level = levels->second.find(styleId);
+    return level == levels->second.end() ? -1 : level->second;
 }
 
 QString Numbering::next(const QString& numId, int level) {
@@ -157,23 +148,25 @@ public:
         , shownName_(shownName)
         , numbering_(zip.contains(QStringLiteral("word/numbering.xml"))
                          ? zip.read(QStringLiteral("word/numbering.xml"))
-                         : QByteArray()) {
-        if (zip.contains(QStringLiteral("word/_rels/document.xml.rels")))
-            targets_ = relationships(zip.read(QStringLiteral("word/_rels/document.xml.rels")),
-                                     QStringLiteral("word/"));
-    }
+                         : QByteArray())
+        , styles_(zip.contains(QStringLiteral("word/styles.xml"))
+                      ? zip.read(QStringLiteral("word/styles.xml"))
+                      : QByteArray())
+        , targets_(relationshipsOf(zip, QStringLiteral("word/document.xml"))) {}
 
     ImportedDocument read();
 
 private:
     void readParagraph(QXmlStreamReader& reader, bool inTable);
     void readTable(QXmlStreamReader& reader);
+    QString listNumber(const QString& styleId, const QString& numId, int level);
     int picture(const QString& relationship);
     void endLine();
 
     ZipArchive& zip_;
     QString shownName_;
     Numbering numbering_;
+    WordStyles styles_;
     std::map<QString, QString> targets_;
     std::map<QString, int> pictureOf_;
     std::vector<ImportedPicture> pictures_;
@@ -190,16 +183,12 @@ int DocumentReader::picture(const QString& relationship) {
         return -1;
     if (const auto known = pictureOf_.find(target->second); known != pictureOf_.end())
         return known->second;
-    const QString suffix = target->second.section('.', -1).toLower();
-    if (!shownPictureSuffixes.contains(suffix)) {
-        pictureProblems_.push_back(
-            {paragraph_, QStringLiteral("图片格式“%1”不能在页面上显示，未导入该图片；请在 Word "
-                                        "中另存为 PNG 或 JPEG 图片后再插入。")
-                             .arg(suffix)});
-        return pictureOf_[target->second] = -1;
+    PackagePicture found = packagePicture(zip_, target->second, QStringLiteral("Word"));
+    if (!found.problem.isEmpty()) {
+        pictureProblems_.push_back({paragraph_, found.problem});
+        return -1;
     }
-    pictures_.push_back({zip_.read(target->second),
-                         suffix == QStringLiteral("jpeg") ? QStringLiteral("jpg") : suffix});
+    pictures_.push_back(std::move(found.picture));
     return pictureOf_[target->second] = int(pictures_.size()) - 1;
 }
 
@@ -208,26 +197,69 @@ void DocumentReader::endLine() {
     line_ = SourceLine{paragraph_, {}, {}, {}, {}};
 }
 
+// The number Word shows before a paragraph: a list named on the paragraph
+// itself wins over its style's, and list "0" numbers nothing; an empty
+// `numId` or a level of -2 is not set on the paragraph.
+QString DocumentReader::listNumber(const QString& styleId, const QString& numId, int level) {
+    const WordStyles::Numbering fromStyle = styles_.numberingOf(styleId);
+    const QString list = numId.isEmpty() ? fromStyle.numId : numId;
+    if (list.isEmpty() || list == QStringLiteral("0"))
+        return {};
+    // Like the list, the level is the paragraph's own or else its style's.
+    if (level == -2)
+        level = fromStyle.level;
+    if (level == -2)
+        level = std::max(numbering_.levelOfStyle(list, fromStyle.numberedStyle), 0);
+    if (level < 0 || level >= 9)
+        return {};
+    const QString number = numbering_.next(list, level);
+    return number.isEmpty() ? number : number + QLatin1Char(' ');
+}
+
 void DocumentReader::readParagraph(QXmlStreamReader& reader, bool inTable) {
     ++paragraph_;
     if (!inTable)
         line_ = SourceLine{paragraph_, {}, {}, {}, {}};
-    QString numId;
-    int level = 0;
+    QString styleId, numId;
+    int level = -2;
+    bool inProperties = false, numbered = false;
     QString text;
+    // The number stands before the paragraph's first content, once its
+    // properties are known.
+    const auto number = [&] {
+        if (!numbered)
+            text = listNumber(styleId, numId, level);
+        numbered = true;
+    };
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isEndElement() && reader.name() == QStringLiteral("p"))
+        if (reader.isEndElement() && reader.name() == QStringLiteral("p")) {
+            number();
             break;
-        if (reader.isEndElement() && reader.name() == QStringLiteral("pPr") && !numId.isEmpty() &&
-            numId != QStringLiteral("0") && level >= 0 && level < 9) {
-            // The list's own number, as the page shows it before the text.
-            if (const QString number = numbering_.next(numId, level); !number.isEmpty())
-                text = number + QLatin1Char(' ');
+        }
+        if (reader.isEndElement() && reader.name() == QStringLiteral("pPr")) {
+            inProperties = false;
+            number();
         }
         if (!reader.isStartElement())
             continue;
         const QStringView name = reader.name();
+        if (name == QStringLiteral("pPr")) {
+            inProperties = true;
+            continue;
+        }
+        if (inProperties) {
+            if (name == QStringLiteral("pStyle"))
+                styleId = attribute(reader, u"val");
+            else if (name == QStringLiteral("numId"))
+                numId = attribute(reader, u"val");
+            else if (name == QStringLiteral("ilvl"))
+                level = wordListLevel(attribute(reader, u"val"));
+            else if (name == QStringLiteral("pPrChange") || name == QStringLiteral("rPr"))
+                reader.skipCurrentElement();
+            continue;
+        }
+        number();
         if (name == QStringLiteral("t")) {
             text += reader.readElementText();
         } else if (name == QStringLiteral("tab")) {
@@ -241,10 +273,6 @@ void DocumentReader::readParagraph(QXmlStreamReader& reader, bool inTable) {
                 endLine();
                 text.clear();
             }
-        } else if (name == QStringLiteral("numId")) {
-            numId = attribute(reader, u"val");
-        } else if (name == QStringLiteral("ilvl")) {
-            level = attribute(reader, u"val").toInt();
         } else if (name == QStringLiteral("blip") || name == QStringLiteral("imagedata")) {
             const QString id = name == QStringLiteral("blip") ? attribute(reader, u"embed")
                                                               : attribute(reader, u"id");

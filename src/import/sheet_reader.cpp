@@ -1,13 +1,13 @@
 #include "import/sheet_reader.h"
 
 #include "import/bank_import.h"
+#include "import/office_xml.h"
 #include "import/text_decoding.h"
 #include "import/text_layout_reader.h"
 #include "import/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -16,10 +16,6 @@ namespace importer {
 namespace {
 
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
-
-const QStringList pictureSuffixes = {
-    QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
-    QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("svg")};
 
 struct Columns {
     int type = -1, stem = -1, answer = -1, explanation = -1, chapter = -1, shared = -1, group = -1,
@@ -87,11 +83,14 @@ public:
 private:
     void readRow(const SheetRow& row);
     int picture(const QString& name, int place);
+    int placedPicture(const SheetPicture& placed, int place);
+    void refusePictures(const SheetRow& row);
 
     QString folder_;
     Columns columns_;
     ImportedDocument document_;
     std::vector<WrittenAnswer> answers_; // per question, in reading order
+    std::map<QString, int> placedPictureOf_;
     QString openGroupKey_;
     int openGroup_ = -1;
 };
@@ -99,7 +98,7 @@ private:
 ImportedDocument SheetReader::read(const std::vector<SheetRow>& rows) {
     auto row = rows.begin();
     while (row != rows.end() && row->cells.join(QString()).trimmed().isEmpty())
-        ++row;
+        refusePictures(*row++);
     if (row == rows.end())
         throw ImportError(
             QStringLiteral("表格是空的：第一行应是列名（题型、题干、选项A……答案）。"));
@@ -108,9 +107,12 @@ ImportedDocument SheetReader::read(const std::vector<SheetRow>& rows) {
         throw ImportError(QStringLiteral("第 %1 行应是列名，却找不到“题干”和“答案”两列；"
                                          "请按导入窗口提供的模板填写。")
                               .arg(row->number));
+    refusePictures(*row);
     for (++row; row != rows.end(); ++row)
         if (!row->cells.join(QString()).trimmed().isEmpty())
             readRow(*row);
+        else
+            refusePictures(*row);
     size_t answer = 0;
     for (ImportedGroup& group : document_.groups) {
         settlePlainType(group);
@@ -138,28 +140,46 @@ void SheetReader::readRow(const SheetRow& row) {
         !cell(row, columns_.chapter).isEmpty() ? cell(row, columns_.chapter) : typeText;
     ImportedQuestion question;
     question.place = row.number;
-    question.stem = html(cell(row, columns_.stem));
+    const QString pictureName = cell(row, columns_.picture);
+    if (!pictureName.isEmpty())
+        question.picture = picture(pictureName, row.number);
+    // A picture placed over an option, the explanation or the shared case
+    // stands in that text; any other is the question's, under its stem.
+    std::map<int, QString> placed;
+    for (const SheetPicture& p : row.pictures) {
+        const int index = placedPicture(p, row.number);
+        if (index < 0)
+            continue;
+        const bool inText = p.column == columns_.explanation || p.column == columns_.shared ||
+                            std::count(columns_.options.begin(), columns_.options.end(), p.column);
+        if (!inText && question.picture < 0)
+            question.picture = index;
+        else
+            placed[inText ? p.column : columns_.stem] +=
+                QStringLiteral("<img src=\"%1\">").arg(pictureMark(index));
+    }
+    const auto text = [&](int column) {
+        return column < 0 ? QString() : html(cell(row, column)) + placed[column];
+    };
+    question.stem = text(columns_.stem);
     std::vector<QString> options;
     int lastFilled = -1;
     for (size_t i = 0; i < columns_.options.size(); ++i)
-        if (!cell(row, columns_.options[i]).isEmpty())
+        if (!text(columns_.options[i]).isEmpty())
             lastFilled = int(i);
     for (int i = 0; i <= lastFilled; ++i) {
-        const QString text = cell(row, columns_.options[size_t(i)]);
-        if (text.isEmpty()) {
+        const QString option = text(columns_.options[size_t(i)]);
+        if (option.isEmpty()) {
             document_.problems.push_back(
                 {row.number, QStringLiteral("选项%1是空的，后面的选项却有内容。")
                                  .arg(QChar(char16_t(u'A' + i)))});
             question.faulty = true;
         }
-        options.push_back(html(text));
+        options.push_back(option);
     }
     const QString answerText = cell(row, columns_.answer);
     question.answer = answerLetters(answerText);
-    question.explanation = html(cell(row, columns_.explanation));
-    const QString pictureName = cell(row, columns_.picture);
-    if (!pictureName.isEmpty())
-        question.picture = picture(pictureName, row.number);
+    question.explanation = text(columns_.explanation);
 
     if (shared && type != group_type::matchingGroup)
         type = group_type::caseGroup;
@@ -178,7 +198,8 @@ void SheetReader::readRow(const SheetRow& row) {
             group.sharedText = lead.join(QStringLiteral("<br>"));
             group.sharedLetters = int(options.size());
         } else if (type == group_type::caseGroup) {
-            group.sharedText = html(sharedText);
+            group.sharedText = text(columns_.shared);
+            placed.erase(columns_.shared);
         }
         document_.groups.push_back(group);
         openGroup_ = shared ? int(document_.groups.size()) - 1 : -1;
@@ -189,6 +210,10 @@ void SheetReader::readRow(const SheetRow& row) {
             question.faulty = true;
         }
     }
+    // A picture over the case of a row that does not open its group shows
+    // with the question instead.
+    if (const auto shared = placed.find(columns_.shared); shared != placed.end())
+        question.stem += shared->second;
     ImportedGroup& group = document_.groups.back();
     if (group.groupType != group_type::matchingGroup)
         question.options = options;
@@ -197,10 +222,30 @@ void SheetReader::readRow(const SheetRow& row) {
         {!answerText.isEmpty(), row.number, question.answer.isEmpty() ? answerText : QString()});
 }
 
+// The picture's index in the document, or -1 with its problem named.
+int SheetReader::placedPicture(const SheetPicture& placed, int place) {
+    if (!placed.problem.isEmpty()) {
+        document_.problems.push_back({place, placed.problem});
+        return -1;
+    }
+    if (const auto known = placedPictureOf_.find(placed.source); known != placedPictureOf_.end())
+        return known->second;
+    document_.pictures.push_back(placed.picture);
+    return placedPictureOf_[placed.source] = int(document_.pictures.size()) - 1;
+}
+
+void SheetReader::refusePictures(const SheetRow& row) {
+    for (const SheetPicture& p : row.pictures)
+        document_.problems.push_back(
+            {row.number, !p.problem.isEmpty()
+                             ? p.problem
+                             : QStringLiteral("图片不在任何试题的行上，不会导入。")});
+}
+
 int SheetReader::picture(const QString& name, int place) {
     const QString root = QDir::cleanPath(folder_);
     const QString path = QDir::cleanPath(QDir(root).filePath(name));
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = shownPictureSuffix(path);
     const auto problem = [&](const QString& message) {
         document_.problems.push_back({place, message});
         return -1;
@@ -208,7 +253,7 @@ int SheetReader::picture(const QString& name, int place) {
     if (folder_.isEmpty() || QDir::isAbsolutePath(name) ||
         !path.startsWith(root + QLatin1Char('/')))
         return problem(QStringLiteral("图片“%1”须放在表格所在的文件夹或其子文件夹中。").arg(name));
-    if (!pictureSuffixes.contains(suffix))
+    if (suffix.isEmpty())
         return problem(
             QStringLiteral("图片“%1”不是页面能显示的格式（PNG、JPEG、GIF、BMP、WebP、SVG）。")
                 .arg(name));
@@ -217,8 +262,7 @@ int SheetReader::picture(const QString& name, int place) {
         return problem(QStringLiteral("找不到图片“%1”。").arg(name));
     if (file.size() > maxPictureBytes)
         return problem(QStringLiteral("图片“%1”太大。").arg(name));
-    document_.pictures.push_back(
-        {file.readAll(), suffix == QStringLiteral("jpeg") ? QStringLiteral("jpg") : suffix});
+    document_.pictures.push_back({file.readAll(), suffix});
     return int(document_.pictures.size()) - 1;
 }
 
@@ -233,6 +277,98 @@ int columnOf(const QString& reference) {
             return -1;
     }
     return column - 1;
+}
+
+// Where a drawing places a picture: the cell of its top left corner (0-based;
+// -1 when it is placed by position alone) and its relationship.
+struct Placement {
+    int row = -1;
+    int column = -1;
+    QString relationship;
+};
+
+std::vector<Placement> placements(const QByteArray& drawing, bool* damaged) {
+    std::vector<Placement> found;
+    QXmlStreamReader reader(drawing);
+    Placement corner;
+    bool inCorner = false;
+    const auto number = [&](int limit) {
+        bool ok = false;
+        const int value = reader.readElementText().trimmed().toInt(&ok);
+        return ok && value >= 0 && value < limit ? value : -1;
+    };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.name();
+        if (reader.isEndElement() && name == QStringLiteral("from"))
+            inCorner = false;
+        if (!reader.isStartElement())
+            continue;
+        if (name == QStringLiteral("twoCellAnchor") || name == QStringLiteral("oneCellAnchor") ||
+            name == QStringLiteral("absoluteAnchor")) {
+            corner = Placement{};
+        } else if (name == QStringLiteral("from")) {
+            inCorner = true;
+        } else if (inCorner && name == QStringLiteral("row")) {
+            corner.row = number(1048576);
+        } else if (inCorner && name == QStringLiteral("col")) {
+            corner.column = number(16384);
+        } else if (name == QStringLiteral("blip")) {
+            // A picture only linked to a file outside stays in the list, to
+            // be named as one that leaves the package.
+            corner.relationship = attribute(reader, u"embed");
+            if (!corner.relationship.isEmpty() || !attribute(reader, u"link").isEmpty())
+                found.push_back(corner);
+        }
+    }
+    *damaged = reader.hasError();
+    return found;
+}
+
+// Puts the pictures drawing `drawingPath` places over cells on their rows; a
+// picture on a row the sheet leaves empty comes on a row of its own, and one
+// placed by position alone on the first row, to be named as a problem.
+void placePictures(ZipArchive& zip, const QString& drawingPath, std::vector<SheetRow>& rows) {
+    std::map<int, size_t> rowOf; // the first row of each number
+    for (size_t i = rows.size(); i-- > 0;)
+        rowOf[rows[i].number] = i;
+    const auto rowNumbered = [&](int number) -> SheetRow& {
+        if (const auto known = rowOf.find(number); known != rowOf.end())
+            return rows[known->second];
+        rowOf[number] = rows.size();
+        rows.push_back({number, {}, {}});
+        return rows.back();
+    };
+    const auto firstRow = [&]() -> SheetRow& {
+        return rowNumbered(rows.empty() ? 1 : rows.front().number);
+    };
+    if (drawingPath.isEmpty() || !zip.contains(drawingPath)) {
+        firstRow().pictures.push_back(
+            {0, {}, {}, QStringLiteral("工作表的图片部分缺失，其中的图片未导入。")});
+        return;
+    }
+    bool damaged = false;
+    const std::vector<Placement> found = placements(zip.read(drawingPath), &damaged);
+    const std::map<QString, QString> targets = relationshipsOf(zip, drawingPath);
+    std::map<QString, PackagePicture> read; // by package path
+    for (const Placement& placement : found) {
+        const auto target = targets.find(placement.relationship);
+        const QString path = target != targets.end() ? target->second : QString();
+        auto known = read.find(path);
+        if (known == read.end())
+            known = read.emplace(path, packagePicture(zip, path, QStringLiteral("Excel"))).first;
+        SheetPicture picture{placement.column, path, known->second.picture, known->second.problem};
+        if (placement.row < 0 || placement.column < 0) {
+            picture.problem =
+                QStringLiteral("有一张图片没有放在单元格上，无法确定属于哪道题，未导入。");
+            firstRow().pictures.push_back(picture);
+        } else {
+            rowNumbered(placement.row + 1).pictures.push_back(picture);
+        }
+    }
+    if (damaged)
+        firstRow().pictures.push_back(
+            {0, {}, {}, QStringLiteral("工作表的图片部分已损坏，其中的图片未全部导入。")});
 }
 
 QStringList sharedStrings(const QByteArray& xml) {
@@ -284,7 +420,7 @@ std::vector<SheetRow> csvRows(const QByteArray& bytes) {
     const QChar separator =
         firstLine.count(QLatin1Char('\t')) > firstLine.count(QLatin1Char(',')) ? '\t' : ',';
     std::vector<SheetRow> rows;
-    SheetRow row{1, {}};
+    SheetRow row{1, {}, {}};
     QString field;
     bool quoted = false;
     int line = 1;
@@ -313,7 +449,7 @@ std::vector<SheetRow> csvRows(const QByteArray& bytes) {
             row.cells << field;
             field.clear();
             rows.push_back(row);
-            row = SheetRow{++line, {}};
+            row = SheetRow{++line, {}, {}};
         } else {
             field += c;
         }
@@ -341,17 +477,11 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
                 for (const QXmlStreamAttribute& a : workbook.attributes())
                     if (a.name() == QStringLiteral("id"))
                         firstId = a.value().toString();
-        if (!firstId.isEmpty() && zip.contains(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-            QXmlStreamReader rels(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
-            while (!rels.atEnd())
-                if (rels.readNext() == QXmlStreamReader::StartElement &&
-                    rels.attributes().value(QStringLiteral("Id")) == firstId) {
-                    const QString target =
-                        rels.attributes().value(QStringLiteral("Target")).toString();
-                    sheetPath =
-                        target.startsWith('/') ? target.mid(1) : QStringLiteral("xl/") + target;
-                }
-        }
+        const std::map<QString, QString> sheets =
+            relationshipsOf(zip, QStringLiteral("xl/workbook.xml"));
+        if (const auto first = sheets.find(firstId);
+            first != sheets.end() && !first->second.isEmpty())
+            sheetPath = first->second;
     }
     const QStringList strings =
         zip.contains(QStringLiteral("xl/sharedStrings.xml"))
@@ -359,7 +489,7 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
             : QStringList();
     QXmlStreamReader sheet(zip.read(sheetPath));
     std::vector<SheetRow> rows;
-    QString cellType;
+    QString cellType, drawingId;
     int column = -1;
     while (!sheet.atEnd()) {
         sheet.readNext();
@@ -368,7 +498,7 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
         const QStringView name = sheet.name();
         if (name == QStringLiteral("row")) {
             const int number = sheet.attributes().value(QStringLiteral("r")).toInt();
-            rows.push_back({number > 0 ? number : int(rows.size()) + 1, {}});
+            rows.push_back({number > 0 ? number : int(rows.size()) + 1, {}, {}});
         } else if (name == QStringLiteral("c") && !rows.empty()) {
             cellType = sheet.attributes().value(QStringLiteral("t")).toString();
             const QString reference = sheet.attributes().value(QStringLiteral("r")).toString();
@@ -384,11 +514,15 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
             while (cells.size() <= column)
                 cells << QString();
             cells[column] += value;
+        } else if (name == QStringLiteral("drawing")) {
+            drawingId = attribute(sheet, u"id");
         }
     }
     if (sheet.hasError())
         throw ImportError(QStringLiteral("“%1”的工作表已损坏（%2），未读取。")
                               .arg(shownName, sheet.errorString()));
+    if (!drawingId.isEmpty())
+        placePictures(zip, relationshipsOf(zip, sheetPath)[drawingId], rows);
     return rows;
 }
 

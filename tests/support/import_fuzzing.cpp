@@ -100,13 +100,26 @@ qint64 fuzzImporters(quint32 seed, double seconds) {
             break;
         case 2: {
             QString body;
-            for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n')))
-                body += random.bounded(5) == 0 ? wordListParagraph(1, int(random.bounded(3)), line)
-                                               : wordParagraph(line);
+            for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+                switch (random.bounded(6)) {
+                case 0:
+                    body += wordListParagraph(1, int(random.bounded(3)), line);
+                    break;
+                case 1:
+                    body += wordParagraphWith(random.bounded(2)
+                                                  ? QStringLiteral("<w:pStyle w:val=\"题目\"/>")
+                                                  : QStringLiteral("<w:pStyle w:val=\"选项\"/>"),
+                                              line);
+                    break;
+                default:
+                    body += wordParagraph(line);
+                }
+            }
             QByteArray xml = body.toUtf8();
             if (random.bounded(3) == 0)
                 xml = mutated(xml, random);
-            readQuietly(docxOf(QString::fromUtf8(xml), mutated(questionListNumbering(), random)),
+            readQuietly(docxOf(QString::fromUtf8(xml), mutated(questionListNumbering(), random), {},
+                               mutated(questionListStyles(), random)),
                         QStringLiteral("docx"));
             break;
         }
@@ -114,7 +127,13 @@ qint64 fuzzImporters(quint32 seed, double seconds) {
             std::vector<QStringList> rows;
             for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n')))
                 rows.push_back(line.split(QLatin1Char(',')));
-            QByteArray zip = xlsxOf(rows);
+            std::vector<PlacedPicture> pictures;
+            for (int i = int(random.bounded(4)); i > 0; --i)
+                pictures.push_back({int(random.bounded(-1, 8)), int(random.bounded(6)),
+                                    random.bounded(2) ? QStringLiteral("../media/image1.png")
+                                                      : QStringLiteral("/xl/media/image1.png")});
+            QByteArray zip =
+                xlsxOf(rows, pictures, {{QStringLiteral("xl/media/image1.png"), "\x89PNG"}});
             if (random.bounded(4) == 0)
                 zip = mutated(zip, random);
             readQuietly(zip, QStringLiteral("xlsx"));

@@ -50,6 +50,11 @@ QString wordListParagraph(int numId, int level, const QString& text) {
            run(text) + QStringLiteral("</w:p>");
 }
 
+QString wordParagraphWith(const QString& properties, const QString& text) {
+    return QStringLiteral("<w:p><w:pPr>") + properties + QStringLiteral("</w:pPr>") + run(text) +
+           QStringLiteral("</w:p>");
+}
+
 QString wordPictureParagraph(const QString& relationId) {
     return QStringLiteral("<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic>"
                           "<pic:blipFill><a:blip r:embed=\"%1\"/></pic:blipFill></pic:pic>"
@@ -68,7 +73,8 @@ QString wordTable(const std::vector<QStringList>& rows) {
     return xml + QStringLiteral("</w:tbl>");
 }
 
-QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEntries& pictures) {
+QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEntries& pictures,
+                  const QByteArray& styles) {
     QString relations =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
@@ -95,6 +101,8 @@ QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEnt
                        (relations + QStringLiteral("</Relationships>")).toUtf8()});
     if (!numbering.isEmpty())
         entries.push_back({QStringLiteral("word/numbering.xml"), numbering});
+    if (!styles.isEmpty())
+        entries.push_back({QStringLiteral("word/styles.xml"), styles});
     return zipOf(entries);
 }
 
@@ -108,11 +116,41 @@ QByteArray questionListNumbering() {
            "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"7\"/></w:num></w:numbering>";
 }
 
+QByteArray wordStyles(const QStringList& styles) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles ") + wordNamespaces +
+           ">" + styles.join(QString()).toUtf8() + "</w:styles>";
+}
+
+QString wordStyle(const QString& id, const QString& basedOn, const QString& numbering) {
+    return QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"%1\"><w:name w:val=\"%1\"/>")
+               .arg(id) +
+           (basedOn.isEmpty() ? QString()
+                              : QStringLiteral("<w:basedOn w:val=\"%1\"/>").arg(basedOn)) +
+           (numbering.isEmpty()
+                ? QString()
+                : QStringLiteral("<w:pPr><w:numPr>%1</w:numPr></w:pPr>").arg(numbering)) +
+           QStringLiteral("</w:style>");
+}
+
+QByteArray questionListStyles() {
+    return wordStyles({wordStyle(QStringLiteral("题目"), {},
+                                 QStringLiteral("<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>")),
+                       wordStyle(QStringLiteral("选项"), QStringLiteral("题目"),
+                                 QStringLiteral("<w:ilvl w:val=\"1\"/>"))});
+}
+
 QByteArray xlsxOf(const std::vector<QStringList>& rows) {
+    return xlsxOf(rows, {}, {});
+}
+
+QByteArray xlsxOf(const std::vector<QStringList>& rows, const std::vector<PlacedPicture>& pictures,
+                  const ZipEntries& media) {
     QStringList strings;
     QString sheet = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheetData>");
     for (size_t r = 0; r < rows.size(); ++r) {
         sheet += QStringLiteral("<row r=\"%1\">").arg(r + 1);
         for (qsizetype c = 0; c < rows[r].size(); ++c) {
@@ -126,7 +164,10 @@ QByteArray xlsxOf(const std::vector<QStringList>& rows) {
         }
         sheet += QStringLiteral("</row>");
     }
-    sheet += QStringLiteral("</sheetData></worksheet>");
+    sheet += QStringLiteral("</sheetData>");
+    if (!pictures.empty())
+        sheet += QStringLiteral("<drawing r:id=\"rIdDrawing\"/>");
+    sheet += QStringLiteral("</worksheet>");
     QString shared =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
                        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
@@ -134,20 +175,71 @@ QByteArray xlsxOf(const std::vector<QStringList>& rows) {
         shared +=
             QStringLiteral("<si><t xml:space=\"preserve\">%1</t></si>").arg(text.toHtmlEscaped());
     shared += QStringLiteral("</sst>");
-    return zipOf({{QStringLiteral("xl/workbook.xml"),
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-                   "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                   "relationships\"><sheets><sheet name=\"题目\" sheetId=\"1\" "
-                   "r:id=\"rId1\"/></sheets></workbook>"},
-                  {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                   "officeDocument/2006/relationships/worksheet\" "
-                   "Target=\"worksheets/questions.xml\"/></Relationships>"},
-                  {QStringLiteral("xl/worksheets/questions.xml"), sheet.toUtf8()},
-                  {QStringLiteral("xl/sharedStrings.xml"), shared.toUtf8()}});
+    ZipEntries entries = {{QStringLiteral("xl/workbook.xml"),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+                           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                           "relationships\"><sheets><sheet name=\"题目\" sheetId=\"1\" "
+                           "r:id=\"rId1\"/></sheets></workbook>"},
+                          {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                           "officeDocument/2006/relationships/worksheet\" "
+                           "Target=\"worksheets/questions.xml\"/></Relationships>"},
+                          {QStringLiteral("xl/worksheets/questions.xml"), sheet.toUtf8()},
+                          {QStringLiteral("xl/sharedStrings.xml"), shared.toUtf8()}};
+    if (!pictures.empty()) {
+        const QString relationships = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+        const QString relationship = QStringLiteral(
+            "<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+            "2006/relationships/%2\" Target=\"%3\"/>");
+        // Each picture's corner cell, and a far corner on another row and
+        // column that must not count.
+        QString drawing = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xdr:wsDr "
+            "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">");
+        QString drawingRelationships = relationships;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const PlacedPicture& p = pictures[i];
+            const QString picture =
+                QStringLiteral("<xdr:pic><xdr:blipFill><a:blip r:embed=\"rIdPic%1\"/>"
+                               "</xdr:blipFill></xdr:pic><xdr:clientData/>")
+                    .arg(i + 1);
+            if (p.row < 0)
+                drawing += QStringLiteral("<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/>") +
+                           picture + QStringLiteral("</xdr:absoluteAnchor>");
+            else
+                drawing += QStringLiteral("<xdr:twoCellAnchor><xdr:from><xdr:col>%1</xdr:col>"
+                                          "<xdr:colOff>0</xdr:colOff><xdr:row>%2</xdr:row>"
+                                          "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to>"
+                                          "<xdr:col>%3</xdr:col><xdr:row>%4</xdr:row></xdr:to>")
+                               .arg(p.column)
+                               .arg(p.row)
+                               .arg(p.column + 2)
+                               .arg(p.row + 3) +
+                           picture + QStringLiteral("</xdr:twoCellAnchor>");
+            drawingRelationships += relationship.arg(QStringLiteral("rIdPic%1").arg(i + 1),
+                                                     QStringLiteral("image"), p.target);
+        }
+        entries.push_back(
+            {QStringLiteral("xl/worksheets/_rels/questions.xml.rels"),
+             (relationships +
+              relationship.arg(QStringLiteral("rIdDrawing"), QStringLiteral("drawing"),
+                               QStringLiteral("../drawings/drawing1.xml")) +
+              QStringLiteral("</Relationships>"))
+                 .toUtf8()});
+        entries.push_back({QStringLiteral("xl/drawings/drawing1.xml"),
+                           (drawing + QStringLiteral("</xdr:wsDr>")).toUtf8()});
+        entries.push_back({QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"),
+                           (drawingRelationships + QStringLiteral("</Relationships>")).toUtf8()});
+    }
+    entries.insert(entries.end(), media.begin(), media.end());
+    return zipOf(entries);
 }
 
 } // namespace testing_support

@@ -18,20 +18,43 @@ QByteArray zipOf(const ZipEntries& entries);
 QString wordParagraph(const QString& text);
 // A paragraph of Word's automatic list `numId` at `level`.
 QString wordListParagraph(int numId, int level, const QString& text);
+// A paragraph with the given paragraph properties (the inside of w:pPr).
+QString wordParagraphWith(const QString& properties, const QString& text);
 // A paragraph holding the picture of relationship `relationId`.
 QString wordPictureParagraph(const QString& relationId);
 // A table of plain cells.
 QString wordTable(const std::vector<QStringList>& rows);
 
-// A .docx with `body`, the given numbering part, and pictures stored as
-// word/media/NAME with relationships rIdPic1, rIdPic2 … in their order.
+// A .docx with `body`, the given numbering part, pictures stored as
+// word/media/NAME with relationships rIdPic1, rIdPic2 … in their order, and
+// the given styles part.
 QByteArray docxOf(const QString& body, const QByteArray& numbering = {},
-                  const ZipEntries& pictures = {});
+                  const ZipEntries& pictures = {}, const QByteArray& styles = {});
 
 // Numbering with list 1: decimal "%1．" at level 0, upper letters "%2．" at level 1.
 QByteArray questionListNumbering();
+// Paragraph styles holding `styles`, each made by wordStyle.
+QByteArray wordStyles(const QStringList& styles);
+// A paragraph style, based on `basedOn` unless empty, with the given
+// numbering properties (the inside of w:numPr).
+QString wordStyle(const QString& id, const QString& basedOn, const QString& numbering);
+// Styles numbering by list 1: "题目" at level 0 and "选项", based on it, at level 1.
+QByteArray questionListStyles();
 
 // A workbook whose first sheet holds `rows`, its texts as shared strings.
 QByteArray xlsxOf(const std::vector<QStringList>& rows);
+
+// A picture a sheet's drawing places with its top left corner on a cell
+// (0-based; a row of -1 places it by position alone), its relationship's
+// target as the drawing names it.
+struct PlacedPicture {
+    int row = 0;
+    int column = 0;
+    QString target;
+};
+// The same workbook whose sheet has a drawing placing `pictures`, with
+// `media` added to the package under their full paths.
+QByteArray xlsxOf(const std::vector<QStringList>& rows, const std::vector<PlacedPicture>& pictures,
+                  const ZipEntries& media);
 
 } // namespace testing_support

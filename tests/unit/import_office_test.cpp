@@ -10,6 +10,7 @@
 #include "store/tree_statements.h"
 #include "test_files.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 using namespace importer;
 using namespace testing_support;
@@ -44,6 +46,24 @@ QStringList problemsOf(const ImportedDocument& document) {
         texts << problemText(document.placeKind, problem);
     return texts;
 }
+
+// An empty bank to import into, its pictures kept under its program folder.
+struct BankToImportInto {
+    FixtureBank fixture;
+    std::optional<store::Bank> bank;
+
+    BankToImportInto() {
+        fixture.addDefaultHeader();
+        fixture.finish();
+        bank.emplace(fixture.bankPath());
+    }
+    void import(const ImportedDocument& document, const QString& topName) {
+        ImportRequest request;
+        request.destination.topName = topName;
+        request.pictureRoot = fixture.programFolder();
+        importDocument(*bank, document, request);
+    }
+};
 
 const QByteArray png = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlE"
                                               "QVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
@@ -90,15 +110,24 @@ TEST(WordImport, NamesProblemsByParagraph) {
         QStringList({QStringLiteral("第 4 段：第 1 题的答案“D”没有对应的选项（选项只到 B）。")}));
 }
 
+TEST(WordImport, APictureNamedOutsideTheDocumentIsNamedAndLeftOut) {
+    const QString body = wordParagraph(QStringLiteral("1．粉尘")) +
+                         wordPictureParagraph("rIdPic1") + wordParagraph(QStringLiteral("A．甲")) +
+                         wordParagraph(QStringLiteral("B．乙")) +
+                         wordParagraph(QStringLiteral("答案：A"));
+    const ImportedDocument document = readImportBytes(
+        docxOf(body, {}, {{QStringLiteral("../../../etc/x.png"), png}}), QStringLiteral("docx"));
+    EXPECT_EQ(problemsOf(document),
+              QStringList({QStringLiteral("第 2 段：图片的位置指向文件之外，未导入该图片。")}));
+    EXPECT_EQ(document.questionCount(), 1);
+    EXPECT_TRUE(document.pictures.empty());
+}
+
 TEST(WordImport, PicturesAreCopiedBesideTheBankUnderNamesOfOurOwn) {
-    FixtureBank fixture;
-    fixture.addDefaultHeader();
-    fixture.finish();
-    store::Bank bank(fixture.bankPath());
-    ImportRequest request;
-    request.destination.topName = QStringLiteral("../<卷>");
-    request.pictureRoot = fixture.programFolder();
-    importDocument(bank, readImportBytes(wordBank(), QStringLiteral("docx")), request);
+    BankToImportInto target;
+    target.import(readImportBytes(wordBank(), QStringLiteral("docx")), QStringLiteral("../<卷>"));
+    const FixtureBank& fixture = target.fixture;
+    store::Bank& bank = *target.bank;
 
     const std::optional<store::Question> first = store::questionById(bank, 1);
     ASSERT_TRUE(first);
@@ -203,6 +232,98 @@ TEST(SheetImport, NamesProblemsByRow) {
     EXPECT_EQ(document.faultyCount(), 3);
 }
 
+TEST(SheetImport, PicturesPlacedOverARowsCellsBelongToItsQuestion) {
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("题干"), QStringLiteral("选项A"), QStringLiteral("选项B"),
+         QStringLiteral("答案"), QStringLiteral("解析")},
+        {QStringLiteral("胸片所示为"),
+         QStringLiteral("矽肺"),
+         {},
+         QStringLiteral("B"),
+         QStringLiteral("见图")},
+        {QStringLiteral("第二题"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("A"),
+         QStringLiteral("解")},
+    };
+    // Row 2: the stem's picture and option B, a picture alone. Row 3: the
+    // first picture again in the explanation, the second, named from the
+    // package's root, over the answer, so the question's own.
+    const std::vector<PlacedPicture> placed = {{1, 0, QStringLiteral("../media/image1.png")},
+                                               {1, 2, QStringLiteral("../media/image2.gif")},
+                                               {2, 4, QStringLiteral("../media/image1.png")},
+                                               {2, 3, QStringLiteral("/xl/media/image2.gif")}};
+    const ImportedDocument document =
+        readImportBytes(xlsxOf(rows, placed,
+                               {{QStringLiteral("xl/media/image1.png"), png},
+                                {QStringLiteral("xl/media/image2.gif"), gif}}),
+                        QStringLiteral("xlsx"));
+    EXPECT_EQ(problemsOf(document), QStringList());
+    EXPECT_EQ(questionsOf(document), QStringLiteral("3 \n  0. 胸片所示为 | 矽肺/<img src=\"\x01"
+                                                    "1\x01\"> | B | picture 0\n"
+                                                    "3 \n  0. 第二题 | 甲/乙 | A | picture 1"));
+    ASSERT_EQ(document.groups.size(), 2u);
+    EXPECT_EQ(document.groups[0].questions[0].explanation, QStringLiteral("见图"));
+    EXPECT_EQ(document.groups[1].questions[0].explanation, QStringLiteral("解<img src=\"\x01"
+                                                                          "0\x01\">"));
+    ASSERT_EQ(document.pictures.size(), 2u);
+    EXPECT_EQ(document.pictures[0].data, png);
+    EXPECT_EQ(document.pictures[1].suffix, QStringLiteral("gif"));
+
+    BankToImportInto target;
+    target.import(document, QStringLiteral("卷"));
+    const FixtureBank& fixture = target.fixture;
+    store::Bank& bank = *target.bank;
+    const QString optionB = store::optionsOfQuestion(bank, 1).at(1).content;
+    const QString folder = store::questionById(bank, 1)->picurl.section('/', 0, -2);
+    EXPECT_EQ(optionB, QStringLiteral("<img src=\"%1/2.gif\">").arg(folder));
+    EXPECT_EQ(store::questionById(bank, 2)->picurl, folder + QStringLiteral("/2.gif"));
+    EXPECT_EQ(contentOf(fixture.programFolder() + folder + QStringLiteral("/2.gif")), gif);
+    EXPECT_EQ(QDir(fixture.programFolder() + folder).entryList(QDir::Files).size(), 2);
+}
+
+// A picture the sheet cannot give a question is named by its row and left
+// out; the questions stand.
+TEST(SheetImport, PicturesThatCannotBeImportedAreNamedByRow) {
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("题干"), QStringLiteral("选项A"), QStringLiteral("选项B"),
+         QStringLiteral("答案")},
+        {QStringLiteral("一"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("A")},
+        {QStringLiteral("二"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("A")},
+    };
+    const QString outside = QStringLiteral("第 2 行：图片的位置指向文件之外，未导入该图片。");
+    const struct {
+        PlacedPicture placed;
+        QString problem;
+    } cases[] = {
+        {{1, 0, QStringLiteral("../../../../etc/passwd")}, outside},
+        {{1, 0, QStringLiteral("%2e%2e/%2e%2e/%2e%2e/x.png")}, outside},
+        {{1, 0, QStringLiteral("..\\..\\x.png")}, outside},
+        {{1, 0, QStringLiteral("file:///etc/passwd")}, outside},
+        {{1, 0, QStringLiteral("../media/gone.png")},
+         QStringLiteral("第 2 行：文件中缺少图片“xl/media/gone.png”，未导入该图片。")},
+        {{1, 0, QStringLiteral("../media/chart.emf")},
+         QStringLiteral("第 2 行：图片格式“emf”不能在页面上显示，未导入该图片；请在 Excel "
+                        "中另存为 PNG 或 JPEG 图片后再插入。")},
+        {{0, 1, QStringLiteral("../media/image1.png")},
+         QStringLiteral("第 1 行：图片不在任何试题的行上，不会导入。")},
+        {{6, 1, QStringLiteral("../media/image1.png")},
+         QStringLiteral("第 7 行：图片不在任何试题的行上，不会导入。")},
+        {{-1, 0, QStringLiteral("../media/image1.png")},
+         QStringLiteral("第 1 行：有一张图片没有放在单元格上，无法确定属于哪道题，未导入。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placed.target.toStdString());
+        const ImportedDocument document =
+            readImportBytes(xlsxOf(rows, {c.placed},
+                                   {{QStringLiteral("xl/media/image1.png"), png},
+                                    {QStringLiteral("xl/media/chart.emf"), png}}),
+                            QStringLiteral("xlsx"));
+        EXPECT_EQ(problemsOf(document), QStringList({c.problem}));
+        EXPECT_EQ(document.questionCount(), 2);
+        EXPECT_TRUE(document.pictures.empty());
+    }
+}
+
 TEST(SheetImport, CsvInGb18030WithQuotedFields) {
     const QString csv =
         QStringLiteral("题干,选项A,选项B,答案\r\n\"粉尘, \"\"有机\"\"\n第二行\",甲,乙,b\r\n");
@@ -247,11 +368,15 @@ TEST(ImportedTexts, MarkupInTheSourceIsShownAsTextAndOnlyItsOwnPicturesShow) {
          }},
         {QStringLiteral("xlsx"),
          [](const QString& text) {
+             // As in the Word document: over the stem's cell and option A's.
+             const QString target = QStringLiteral("../media/a' onerror='b.png");
              return xlsxOf(
                  {{QStringLiteral("题干"), QStringLiteral("选项A"), QStringLiteral("选项B"),
                    QStringLiteral("答案"), QStringLiteral("解析")},
                   {QStringLiteral("题") + text, text, QStringLiteral("乙"), QStringLiteral("A"),
-                   text}});
+                   text}},
+                 {{1, 0, target}, {1, 1, target}},
+                 {{QStringLiteral("xl/media/a' onerror='b.png"), png}});
          }},
     };
     static const QRegularExpression picture(QStringLiteral("<img\\b[^>]*>"));
@@ -259,16 +384,12 @@ TEST(ImportedTexts, MarkupInTheSourceIsShownAsTextAndOnlyItsOwnPicturesShow) {
     for (const QString& text : hostile)
         for (const auto& [suffix, write] : formats) {
             SCOPED_TRACE((suffix + QLatin1Char(' ') + text).toStdString());
-            FixtureBank fixture;
-            fixture.addDefaultHeader();
-            fixture.finish();
-            store::Bank bank(fixture.bankPath());
-            ImportRequest request;
-            request.destination.topName = QStringLiteral("卷");
-            request.pictureRoot = fixture.programFolder();
             const ImportedDocument document = readImportBytes(write(text), suffix);
             ASSERT_EQ(problemsOf(document), QStringList());
-            importDocument(bank, document, request);
+            BankToImportInto target;
+            target.import(document, QStringLiteral("卷"));
+            const FixtureBank& fixture = target.fixture;
+            store::Bank& bank = *target.bank;
             const std::optional<store::Question> question = store::questionById(bank, 1);
             ASSERT_TRUE(question);
             const std::vector<store::Option> options = store::optionsOfQuestion(bank, 1);
@@ -291,7 +412,7 @@ TEST(ImportedTexts, MarkupInTheSourceIsShownAsTextAndOnlyItsOwnPicturesShow) {
                     shown << tag.section('/', -1);
                 }
             }
-            if (suffix == QStringLiteral("docx")) {
+            if (suffix != QStringLiteral("txt")) {
                 EXPECT_EQ(shown, QStringList({QStringLiteral("1.png\">")}));
                 EXPECT_TRUE(question->picurl.startsWith(QStringLiteral("pic/imported/")));
                 EXPECT_EQ(contentOf(fixture.programFolder() + question->picurl), png);
