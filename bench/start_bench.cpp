@@ -174,7 +174,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    std::vector<double> programTimes, floorTimes, busyTimes;
+    std::vector<double> programTimes, floorTimes, busyTimes, floorBusyTimes;
     std::vector<QString> stepOrder;
     std::map<QString, std::vector<double>> stepTimes, stepCpu;
     static const QRegularExpression busyMark(
@@ -201,8 +201,13 @@ int main(int argc, char* argv[]) {
         }
         pause(500);
         {
-            Started started(floorProgram, floorArguments, false);
+            Started started(floorProgram, floorArguments, true);
             floorTimes.push_back(timeToScreen(started, pageRect.topLeft(), floorReference));
+            waitFor([&] { return started.has(QStringLiteral("longest busy stretch")); },
+                    "the floor's busy stretch");
+            for (const auto& [step, at, cpu] : started.steps())
+                if (const auto m = busyMark.match(step); m.hasMatch())
+                    floorBusyTimes.push_back(m.captured(1).toDouble());
         }
     }
 
@@ -224,6 +229,11 @@ int main(int argc, char* argv[]) {
             "the first page: %.0f ms (median of %d; worst %.0f ms; goal: 50 ms at most)\n",
             median(busyTimes), int(busyTimes.size()),
             *std::max_element(busyTimes.begin(), busyTimes.end()));
+    if (!floorBusyTimes.empty())
+        std::printf("the same in the floor, from its window shown to 2 s after its page loaded: "
+                    "%.0f ms (median of %d; worst %.0f ms)\n",
+                    median(floorBusyTimes), int(floorBusyTimes.size()),
+                    *std::max_element(floorBusyTimes.begin(), floorBusyTimes.end()));
     const double programTime = median(programTimes), floorTime = median(floorTimes);
     std::printf("process start to first screenful on the screen:%s ms, median %.0f ms\n",
                 qPrintable(list(programTimes)), programTime);
