@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace bench_support {
@@ -67,9 +68,10 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     }
     void start() {
-        longest_ = 0;
+        longest_ = longestCpu_ = 0;
         clock_.start();
         last_ = 0;
+        lastCpu_ = threadCpuMs();
         timer_.start();
     }
     // The longest lateness since start(), in milliseconds.
@@ -78,18 +80,33 @@ public:
         timer_.stop();
         return longest_;
     }
+    // The processor time this thread used during that longest lateness, in
+    // milliseconds: on a machine busy with other work, the part that was this
+    // thread's own and not the wait for a processor.
+    double longestOwnTime() const { return longestCpu_; }
 
 private:
     static constexpr int interval = 4;
+    static double threadCpuMs() {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return double(cpu.tv_sec) * 1000 + double(cpu.tv_nsec) / 1e6;
+    }
     void tick() {
-        const double now = double(clock_.nsecsElapsed()) / 1e6;
-        longest_ = std::max(longest_, now - last_ - interval);
+        const double now = double(clock_.nsecsElapsed()) / 1e6, cpu = threadCpuMs();
+        if (now - last_ - interval > longest_) {
+            longest_ = now - last_ - interval;
+            longestCpu_ = cpu - lastCpu_;
+        }
         last_ = now;
+        lastCpu_ = cpu;
     }
     QTimer timer_;
     QElapsedTimer clock_;
     double last_ = 0;
+    double lastCpu_ = 0;
     double longest_ = 0;
+    double longestCpu_ = 0;
 };
 
 } // namespace bench_support

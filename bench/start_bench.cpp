@@ -179,6 +179,8 @@ int main(int argc, char* argv[]) {
     std::map<QString, std::vector<double>> stepTimes, stepCpu;
     static const QRegularExpression busyMark(
         QStringLiteral("longest busy stretch .*: ([0-9.]+) ms"));
+    static const QRegularExpression ownTimeMark(QStringLiteral("own processor time ([0-9.]+) ms"));
+    std::vector<double> ownTimes;
     static const QRegularExpression waitMark(
         QStringLiteral("longest wait of an event posted .*: ([0-9.]+) ms"));
     std::vector<double> waitTimes, floorWaitTimes;
@@ -192,6 +194,8 @@ int main(int argc, char* argv[]) {
             for (const auto& [step, at, cpu] : started.steps()) {
                 if (const auto m = busyMark.match(step); m.hasMatch()) {
                     busyTimes.push_back(m.captured(1).toDouble());
+                    if (const auto own = ownTimeMark.match(step); own.hasMatch())
+                        ownTimes.push_back(own.captured(1).toDouble());
                     continue;
                 }
                 if (const auto m = waitMark.match(step); m.hasMatch()) {
@@ -239,6 +243,11 @@ int main(int argc, char* argv[]) {
             "the first page: %.0f ms (median of %d; worst %.0f ms; goal: 50 ms at most)\n",
             median(busyTimes), int(busyTimes.size()),
             *std::max_element(busyTimes.begin(), busyTimes.end()));
+    if (!ownTimes.empty())
+        std::printf("  of which the thread's own processor time: %.0f ms (median of %d; worst "
+                    "%.0f ms)\n",
+                    median(ownTimes), int(ownTimes.size()),
+                    *std::max_element(ownTimes.begin(), ownTimes.end()));
     if (!floorBusyTimes.empty())
         std::printf("the same in the floor, from its window shown to 2 s after its page loaded: "
                     "%.0f ms (median of %d; worst %.0f ms)\n",

@@ -10,6 +10,8 @@
 // prints them as the program's profile lines: what the browser itself costs
 // that thread.
 
+#include "web/view_drawing.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -65,6 +67,8 @@ private:
 int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    // The least a program can do includes drawing without processor-drawn OpenGL.
+    web::avoidProcessorDrawnOpenGL();
     if (argc != 7) {
         std::fprintf(stderr, "usage: start_floor FILE X Y WIDTH HEIGHT ZOOM\n");
         return 2;

@@ -44,6 +44,13 @@ double monotonicMs() {
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
+// The processor time the calling thread has used, in milliseconds.
+double threadCpuMs() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) * 1000 + double(cpu.tv_nsec) / 1e6;
+}
+
 // The longest an event posted to this thread waited to be handled, as a key
 // press would: another thread posts one every few milliseconds. A timer of the
 // thread itself measures something else in Qt's event loop: once it has fired
@@ -94,8 +101,11 @@ struct Profile {
     QPointer<QTimer> watchdog;
     QPointer<PostedEventProbe> postedEvents;
     double lastTick = 0;
+    double lastTickCpu = 0;
     double longestBusy = 0;
     double longestBusyEnd = 0;
+    // This thread's processor time in the longest stretch.
+    double longestBusyCpu = 0;
 };
 
 constexpr int watchdogInterval = 4;
@@ -133,13 +143,16 @@ void watchStartupBusyness(QObject* owner) {
     p.watchdog->setTimerType(Qt::PreciseTimer);
     p.watchdog->setInterval(watchdogInterval);
     p.lastTick = double(p.clock.nsecsElapsed()) / 1e6;
+    p.lastTickCpu = threadCpuMs();
     QObject::connect(p.watchdog, &QTimer::timeout, [&p] {
-        const double now = double(p.clock.nsecsElapsed()) / 1e6;
+        const double now = double(p.clock.nsecsElapsed()) / 1e6, cpu = threadCpuMs();
         if (now - p.lastTick - watchdogInterval > p.longestBusy) {
             p.longestBusy = now - p.lastTick - watchdogInterval;
             p.longestBusyEnd = p.offset + now;
+            p.longestBusyCpu = cpu - p.lastTickCpu;
         }
         p.lastTick = now;
+        p.lastTickCpu = cpu;
     });
     p.watchdog->start();
     p.postedEvents = new PostedEventProbe(owner);
@@ -151,9 +164,10 @@ void reportStartupBusynessAfter(int afterMs) {
         return;
     QTimer::singleShot(afterMs, p.watchdog, [&p] {
         markStartup(QStringLiteral("longest busy stretch of the window's thread since it was "
-                                   "shown: %1 ms, ending at %2 ms")
+                                   "shown: %1 ms, ending at %2 ms (its own processor time %3 ms)")
                         .arg(p.longestBusy, 0, 'f', 0)
-                        .arg(p.longestBusyEnd, 0, 'f', 0));
+                        .arg(p.longestBusyEnd, 0, 'f', 0)
+                        .arg(p.longestBusyCpu, 0, 'f', 0));
         const double endAgo = monotonicMs() - p.postedEvents->longestWaitEnd();
         markStartup(QStringLiteral("longest wait of an event posted to the window's thread since "
                                    "it was shown: %1 ms, ending at %2 ms")
