@@ -71,8 +71,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     }
     void start() {
-        longest_ = 0;
-        longestWork_ = 0;
+        longest_ = longestCpu_ = longestWork_ = 0;
         clock_.start();
         last_ = 0;
         lastCpu_ = threadCpuMs();
@@ -84,21 +83,27 @@ public:
         timer_.stop();
         return longest_;
     }
-    // The most processor time of this thread between two ticks up to stop().
+    // The processor time this thread used during that longest lateness, in
+    // milliseconds: on a machine busy with other work, the part that was this
+    // thread's own and not the wait for a processor.
+    double longestOwnTime() const { return longestCpu_; }
+    // The most processor time of this thread between any two ticks up to stop().
     double longestWork() const { return longestWork_; }
 
     static double threadCpuMs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return double(cpu.tv_sec) * 1000 + double(cpu.tv_nsec) / 1e6;
     }
 
 private:
     static constexpr int interval = 4;
     void tick() {
-        const double now = double(clock_.nsecsElapsed()) / 1e6;
-        const double cpu = threadCpuMs();
-        longest_ = std::max(longest_, now - last_ - interval);
+        const double now = double(clock_.nsecsElapsed()) / 1e6, cpu = threadCpuMs();
+        if (now - last_ - interval > longest_) {
+            longest_ = now - last_ - interval;
+            longestCpu_ = cpu - lastCpu_;
+        }
         longestWork_ = std::max(longestWork_, cpu - lastCpu_);
         last_ = now;
         lastCpu_ = cpu;
@@ -106,8 +111,9 @@ private:
     QTimer timer_;
     QElapsedTimer clock_;
     double last_ = 0;
-    double longest_ = 0;
     double lastCpu_ = 0;
+    double longest_ = 0;
+    double longestCpu_ = 0;
     double longestWork_ = 0;
 };
 

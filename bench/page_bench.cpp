@@ -13,6 +13,7 @@
 #include "store/bank.h"
 #include "store/tree_statements.h"
 #include "web/html_view.h"
+#include "web/view_drawing.h"
 #include "widgets/desktop.h"
 #include "widgets/prompter.h"
 
@@ -63,6 +64,8 @@ int firstChapter(store::Bank& bank) {
 int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    // Drawn as the program draws its window.
+    web::avoidProcessorDrawnOpenGL();
     if (argc != 3) {
         std::fprintf(stderr, "usage: page_bench PROGRAM_FOLDER QUESTIONS\n");
         return 2;
@@ -96,7 +99,7 @@ int main(int argc, char* argv[]) {
     waitFor([&] { return shown.count() > 0; }, "the first page");
     web::HtmlView* view = window.page();
 
-    std::vector<double> pageTimes, paintTimes, onScreenTimes, floorTimes, busyTimes;
+    std::vector<double> pageTimes, paintTimes, onScreenTimes, floorTimes, busyTimes, ownTimes;
     bench_support::BusyWatch busyWatch;
     for (int run = 0; run < runs; ++run) {
         // The page on screen is emptied rather than reloaded: the probe is armed anew.
@@ -110,6 +113,7 @@ int main(int argc, char* argv[]) {
         waitFor([&] { return shown.count() > 0; }, "the page");
         pageTimes.push_back(clock.nsecsElapsed() / 1e6);
         busyTimes.push_back(busyWatch.stop());
+        ownTimes.push_back(busyWatch.longestOwnTime());
         paintTimes.push_back(evaluate(view, QStringLiteral("window.firstPaintAt || 0")).toDouble() -
                              double(clickedAt));
     }
@@ -162,6 +166,9 @@ int main(int argc, char* argv[]) {
     std::printf("longest busy stretch of the window's thread from click to page complete: "
                 "%.0f ms (median of %d; worst %.0f ms)\n",
                 median(busyTimes), runs, *std::max_element(busyTimes.begin(), busyTimes.end()));
+    std::printf("  of which the thread's own processor time: %.0f ms (median of %d; worst %.0f "
+                "ms)\n",
+                median(ownTimes), runs, *std::max_element(ownTimes.begin(), ownTimes.end()));
     std::printf("floor, the same HTML loaded as one document: %.0f ms (median of %d)\n", floor,
                 runs);
     std::printf("ratio to floor: %.2f\n\n", page / floor);

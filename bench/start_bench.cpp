@@ -174,21 +174,32 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    std::vector<double> programTimes, floorTimes, busyTimes;
+    std::vector<double> programTimes, floorTimes, busyTimes, floorBusyTimes;
     std::vector<QString> stepOrder;
     std::map<QString, std::vector<double>> stepTimes, stepCpu;
     static const QRegularExpression busyMark(
         QStringLiteral("longest busy stretch .*: ([0-9.]+) ms"));
+    static const QRegularExpression ownTimeMark(QStringLiteral("own processor time ([0-9.]+) ms"));
+    std::vector<double> ownTimes;
+    static const QRegularExpression waitMark(
+        QStringLiteral("longest wait of an event posted .*: ([0-9.]+) ms"));
+    std::vector<double> waitTimes, floorWaitTimes;
     for (int run = 0; run < runs; ++run) {
         pause(500);
         {
             Started started(program, {}, true);
             programTimes.push_back(timeToScreen(started, pageRect.topLeft(), programReference));
-            waitFor([&] { return started.has(QStringLiteral("longest busy stretch")); },
+            waitFor([&] { return started.has(QStringLiteral("longest wait")); },
                     "the start-up profile");
             for (const auto& [step, at, cpu] : started.steps()) {
                 if (const auto m = busyMark.match(step); m.hasMatch()) {
                     busyTimes.push_back(m.captured(1).toDouble());
+                    if (const auto own = ownTimeMark.match(step); own.hasMatch())
+                        ownTimes.push_back(own.captured(1).toDouble());
+                    continue;
+                }
+                if (const auto m = waitMark.match(step); m.hasMatch()) {
+                    waitTimes.push_back(m.captured(1).toDouble());
                     continue;
                 }
                 if (step.startsWith(QStringLiteral("page view at")))
@@ -201,8 +212,16 @@ int main(int argc, char* argv[]) {
         }
         pause(500);
         {
-            Started started(floorProgram, floorArguments, false);
+            Started started(floorProgram, floorArguments, true);
             floorTimes.push_back(timeToScreen(started, pageRect.topLeft(), floorReference));
+            waitFor([&] { return started.has(QStringLiteral("longest wait")); },
+                    "the floor's busy stretch");
+            for (const auto& [step, at, cpu] : started.steps()) {
+                if (const auto m = busyMark.match(step); m.hasMatch())
+                    floorBusyTimes.push_back(m.captured(1).toDouble());
+                if (const auto m = waitMark.match(step); m.hasMatch())
+                    floorWaitTimes.push_back(m.captured(1).toDouble());
+            }
         }
     }
 
@@ -224,6 +243,23 @@ int main(int argc, char* argv[]) {
             "the first page: %.0f ms (median of %d; worst %.0f ms; goal: 50 ms at most)\n",
             median(busyTimes), int(busyTimes.size()),
             *std::max_element(busyTimes.begin(), busyTimes.end()));
+    if (!ownTimes.empty())
+        std::printf("  of which the thread's own processor time: %.0f ms (median of %d; worst "
+                    "%.0f ms)\n",
+                    median(ownTimes), int(ownTimes.size()),
+                    *std::max_element(ownTimes.begin(), ownTimes.end()));
+    if (!floorBusyTimes.empty())
+        std::printf("the same in the floor, from its window shown to 2 s after its page loaded: "
+                    "%.0f ms (median of %d; worst %.0f ms)\n",
+                    median(floorBusyTimes), int(floorBusyTimes.size()),
+                    *std::max_element(floorBusyTimes.begin(), floorBusyTimes.end()));
+    if (!waitTimes.empty() && !floorWaitTimes.empty())
+        std::printf("longest wait of an event posted to the window's thread (as a key press "
+                    "waits), the same span: program %.0f ms (worst %.0f), floor %.0f ms "
+                    "(worst %.0f)\n",
+                    median(waitTimes), *std::max_element(waitTimes.begin(), waitTimes.end()),
+                    median(floorWaitTimes),
+                    *std::max_element(floorWaitTimes.begin(), floorWaitTimes.end()));
     const double programTime = median(programTimes), floorTime = median(floorTimes);
     std::printf("process start to first screenful on the screen:%s ms, median %.0f ms\n",
                 qPrintable(list(programTimes)), programTime);

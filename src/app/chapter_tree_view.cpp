@@ -132,8 +132,12 @@ void ChapterTreeView::keyPressEvent(QKeyEvent* event) {
 }
 
 void ChapterTreeView::expandEveryNode() {
+    // Chapters have no rows under them: marking the thousands of a large bank
+    // expanded, and collapsed again once one is chosen, cost the tree a
+    // layout each.
     for (QTreeWidgetItem* item : items_)
-        item->setExpanded(true);
+        if (item->childCount() > 0)
+            item->setExpanded(true);
 }
 
 void ChapterTreeView::expandOnly(QTreeWidgetItem* current) {

@@ -7,6 +7,7 @@
 #include "app/startup_profile.h"
 #include "services/feedback_sender.h"
 #include "web/html_view.h"
+#include "web/view_drawing.h"
 #include "widgets/desktop.h"
 #include "widgets/prompter.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     app::markStartup("application object");
+    web::avoidProcessorDrawnOpenGL();
+    app::markStartup("way of drawing chosen");
     app::configureApplication();
     app::markStartup("translations and fonts");
     QApplication::setApplicationVersion(QStringLiteral(MORROWQUILL_VERSION));

@@ -131,8 +131,8 @@ public:
 signals:
     // A chapter's page has been rendered completely.
     void pageShown();
-    // A chapter's page was left before it was graded, with what its controls
-    // held (the answers given on it, instant judging or not).
+    // A chapter's page was left before it was graded, with the answers given
+    // on it (its answered controls, instant judging or not).
     void ungradedPageLeft(qint64 chapterId, collections::ViewMode mode,
                           const web::ControlSnapshot& controls);
 

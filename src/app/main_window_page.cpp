@@ -132,7 +132,7 @@ void MainWindow::showBuiltPage(const BuilderMaker& makeBuilder,
 void MainWindow::keepAnswersOfPageLeft() {
     if (shownChapterId_ == 0)
         return;
-    pageView_->readControlsOfPageLeft(
+    pageView_->readAnswersOfPageLeft(
         [this, chapterId = shownChapterId_, mode = shownMode_,
          complete = pageComplete_](const web::ControlSnapshot& controls) {
             keptAnswers_.keep(practice::KeptAnswers::pageOf(mode, chapterId), controls, complete);

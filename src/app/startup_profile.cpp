@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <unistd.h>
 
 namespace app {
@@ -34,6 +37,59 @@ double sinceProcessStart() {
            startTicks * 1000 / double(sysconf(_SC_CLK_TCK));
 }
 
+// Milliseconds of the monotonic clock, the same for every thread.
+double monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+// The processor time the calling thread has used, in milliseconds.
+double threadCpuMs() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) * 1000 + double(cpu.tv_nsec) / 1e6;
+}
+
+// The longest an event posted to this thread waited to be handled, as a key
+// press would: another thread posts one every few milliseconds. A timer of the
+// thread itself measures something else in Qt's event loop: once it has fired
+// it waits for a moment with nothing else to do, so a stream of short tasks
+// (the browser's, on this thread) reads as one long stretch to it.
+class PostedEventProbe : public QObject {
+public:
+    explicit PostedEventProbe(QObject* owner)
+        : QObject(owner)
+        , poster_([this] {
+            while (posting_) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, sent = monotonicMs()] {
+                        const double wait = monotonicMs() - sent;
+                        if (wait > longestWait_) {
+                            longestWait_ = wait;
+                            longestWaitEnd_ = monotonicMs();
+                        }
+                    },
+                    Qt::QueuedConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+        }) {}
+    ~PostedEventProbe() override {
+        posting_ = false;
+        poster_.join();
+    }
+    double longestWait() const { return longestWait_; }
+    // When the longest wait ended, in ms of the monotonic clock.
+    double longestWaitEnd() const { return longestWaitEnd_; }
+
+private:
+    std::atomic<bool> posting_ = true;
+    double longestWait_ = 0;
+    double longestWaitEnd_ = 0;
+    std::thread poster_;
+};
+
 struct Profile {
     bool on = std::getenv("MORROWQUILL_PROFILE_STARTUP") != nullptr;
     double offset = on ? sinceProcessStart() : 0;
@@ -43,9 +99,13 @@ struct Profile {
         return started;
     }();
     QPointer<QTimer> watchdog;
+    QPointer<PostedEventProbe> postedEvents;
     double lastTick = 0;
+    double lastTickCpu = 0;
     double longestBusy = 0;
     double longestBusyEnd = 0;
+    // This thread's processor time in the longest stretch.
+    double longestBusyCpu = 0;
 };
 
 constexpr int watchdogInterval = 4;
@@ -83,15 +143,19 @@ void watchStartupBusyness(QObject* owner) {
     p.watchdog->setTimerType(Qt::PreciseTimer);
     p.watchdog->setInterval(watchdogInterval);
     p.lastTick = double(p.clock.nsecsElapsed()) / 1e6;
+    p.lastTickCpu = threadCpuMs();
     QObject::connect(p.watchdog, &QTimer::timeout, [&p] {
-        const double now = double(p.clock.nsecsElapsed()) / 1e6;
+        const double now = double(p.clock.nsecsElapsed()) / 1e6, cpu = threadCpuMs();
         if (now - p.lastTick - watchdogInterval > p.longestBusy) {
             p.longestBusy = now - p.lastTick - watchdogInterval;
             p.longestBusyEnd = p.offset + now;
+            p.longestBusyCpu = cpu - p.lastTickCpu;
         }
         p.lastTick = now;
+        p.lastTickCpu = cpu;
     });
     p.watchdog->start();
+    p.postedEvents = new PostedEventProbe(owner);
 }
 
 void reportStartupBusynessAfter(int afterMs) {
@@ -100,10 +164,17 @@ void reportStartupBusynessAfter(int afterMs) {
         return;
     QTimer::singleShot(afterMs, p.watchdog, [&p] {
         markStartup(QStringLiteral("longest busy stretch of the window's thread since it was "
-                                   "shown: %1 ms, ending at %2 ms")
+                                   "shown: %1 ms, ending at %2 ms (its own processor time %3 ms)")
                         .arg(p.longestBusy, 0, 'f', 0)
-                        .arg(p.longestBusyEnd, 0, 'f', 0));
+                        .arg(p.longestBusyEnd, 0, 'f', 0)
+                        .arg(p.longestBusyCpu, 0, 'f', 0));
+        const double endAgo = monotonicMs() - p.postedEvents->longestWaitEnd();
+        markStartup(QStringLiteral("longest wait of an event posted to the window's thread since "
+                                   "it was shown: %1 ms, ending at %2 ms")
+                        .arg(p.postedEvents->longestWait(), 0, 'f', 0)
+                        .arg(p.offset + double(p.clock.nsecsElapsed()) / 1e6 - endAgo, 0, 'f', 0));
         p.watchdog->deleteLater();
+        p.postedEvents->deleteLater();
     });
 }
 

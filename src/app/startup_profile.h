@@ -14,10 +14,11 @@ void markStartup(const char* step);
 void markStartup(const QString& step);
 
 // From now on, notes the longest stretch this thread's event loop was held
-// up (a timer due every few milliseconds that measures its own lateness),
-// while the profile is on; the watch belongs to `owner`.
+// up (a timer due every few milliseconds that measures its own lateness) and
+// the longest an event posted to it waited, while the profile is on; the
+// watch belongs to `owner`.
 void watchStartupBusyness(QObject* owner);
-// `afterMs` from now, prints the longest stretch noted as a mark and stops.
+// `afterMs` from now, prints both as marks and stops.
 void reportStartupBusynessAfter(int afterMs);
 
 } // namespace app

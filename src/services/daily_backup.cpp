@@ -8,7 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace services {
 
@@ -17,6 +20,18 @@ namespace {
 // How long quitting waits for the work: stopping a snapshot takes moments,
 // so only a disk that hangs makes the program leave without it.
 constexpr std::chrono::seconds stopWait{2};
+
+// The calling thread gives way to all other work, the window's thread first:
+// on a machine with few cores a backup of a large bank at full priority
+// slowed the window coming up several times over. Its processor time at the
+// lowest priority, its disk access at the lowest of the normal class (not
+// the idle class, so that a busy disk still lets the backup finish).
+void giveWayToOtherWork() {
+    const auto thread = id_t(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, thread, 19);
+    constexpr int ioPriorityOfThread = 1, bestEffortClass = 2, classShift = 13, lowest = 7;
+    syscall(SYS_ioprio_set, ioPriorityOfThread, 0, (bestEffortClass << classShift) | lowest);
+}
 
 } // namespace
 
@@ -36,6 +51,7 @@ DailyBackup::DailyBackup(const QString& dataFolder, const QDateTime& now, QObjec
     work_->owner = this;
     QTimer::singleShot(0, this, [this, dataFolder, now] {
         work_->thread = std::thread([work = work_, dataFolder, now] {
+            giveWayToOtherWork();
             removeUnfinishedCopies(dataFolder);
             backUpOncePerDay(dataFolder, now, &work->stop);
             const std::lock_guard lock(work->mutex);

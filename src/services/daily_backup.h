@@ -10,7 +10,8 @@ namespace services {
 // The start-up work on the data folder's copies, kept off the window's
 // thread: what an interrupted restore or backup left is removed, then the
 // daily backup is made when due. It starts once the event loop runs, so after
-// the window has been shown, on a thread with connections of its own.
+// the window has been shown, on a thread with connections of its own that
+// gives way to all other work (lowest processor and disk priority).
 class DailyBackup : public QObject {
     Q_OBJECT
 

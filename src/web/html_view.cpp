@@ -706,6 +706,24 @@ const char readControlsScript[] = R"((function () {
     return result;
 })())";
 
+// Only what a user has answered: ticked inputs and drop-downs moved off their
+// first entry. A large page holds tens of thousands of controls, and each one
+// read costs this thread its conversion when the result arrives.
+const char readAnswersScript[] = R"((function () {
+    var result = {};
+    var controls = document.querySelectorAll('input:checked, select');
+    for (var i = 0; i < controls.length; i++) {
+        var c = controls[i];
+        if (!c.id) continue;
+        if (c.tagName == 'SELECT') {
+            var first = c.querySelector('option[selected]') || c.options[0];
+            if (!first || c.value == first.value) continue;
+        }
+        result[c.id] = {checked: !!c.checked, value: String(c.value)};
+    }
+    return result;
+})())";
+
 ControlSnapshot snapshotOf(const QVariant& result) {
     ControlSnapshot snapshot;
     const QVariantMap controls = result.toMap();
@@ -751,8 +769,8 @@ void HtmlView::readControls(std::function<void(const ControlSnapshot&)> done) {
               [done = std::move(done)](const QVariant& result) { done(snapshotOf(result)); });
 }
 
-void HtmlView::readControlsOfPageLeft(std::function<void(const ControlSnapshot&)> done) {
-    page_->runJavaScript(QString::fromLatin1(readControlsScript),
+void HtmlView::readAnswersOfPageLeft(std::function<void(const ControlSnapshot&)> done) {
+    page_->runJavaScript(QString::fromLatin1(readAnswersScript),
                          [this, done = std::move(done)](const QVariant& result) {
                              deliver([done, snapshot = snapshotOf(result)] { done(snapshot); });
                          });

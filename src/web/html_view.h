@@ -65,9 +65,10 @@ public:
 
     // Every input and select with an id, in one call.
     void readControls(std::function<void(const ControlSnapshot&)> done);
-    // The same for the page on show now, delivered even when the next page
+    // The answered controls of the page on show now (ticked inputs, drop-downs
+    // moved off their first entry), delivered even when the next page
     // replaces it meanwhile: what a user leaves can be kept.
-    void readControlsOfPageLeft(std::function<void(const ControlSnapshot&)> done);
+    void readAnswersOfPageLeft(std::function<void(const ControlSnapshot&)> done);
     // Sets the controls named in `controls` back (ticks, drop-down choices),
     // in one call, except in a question the user has answered since the page
     // began: an option group (one name) with a tick, a drop-down moved off

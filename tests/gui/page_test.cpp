@@ -320,6 +320,45 @@ TEST(HtmlViewPages, TextsReachThePageExactly) {
     EXPECT_EQ(evaluate(&viewed.view, web::scriptStringArray(texts)).toStringList(), texts);
 }
 
+// The page left reports what was answered on it, and only that: ticked inputs
+// and drop-downs moved off their first (or preselected) entry, however many
+// untouched controls it holds, even when the next page replaces it at once.
+TEST(HtmlViewPages, ThePageLeftReportsOnlyItsAnswersEvenAsTheNextReplacesIt) {
+    TemplateView viewed;
+    QStringList fragments;
+    const QString select = QStringLiteral("<select id='%1'><option value='daan'>答案</option>"
+                                          "<option value='A'>A</option>%2</select>");
+    fragments << "<input type='radio' name='q1' id='r1'><input type='radio' name='q1' id='r2'>"
+              << "<input type='checkbox' id='c1'><input type='checkbox' id='c2'>"
+              << select.arg("untouched", "") << select.arg("moved", "")
+              << select.arg("preselectedLeft", "<option value='B' selected>B</option>")
+              << select.arg("preselectedMoved", "<option value='B' selected>B</option>")
+              << "<input type='checkbox' class='without-id'>";
+    for (int i = 0; i < 2000; ++i)
+        fragments << QStringLiteral("<p><input type='radio' name='far%1' id='far%1'>"
+                                    "<input type='text' id='text%1' value='x'></p>")
+                         .arg(i);
+    bool shown = false;
+    viewed.view.showPage(viewed.page(), fragments, [&](bool ok) { shown = ok; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return shown; }));
+    evaluate(&viewed.view, "['r2', 'c2', 'far1999'].forEach(function (id) { "
+                           "document.getElementById(id).checked = true; }); "
+                           "document.getElementById('moved').value = 'A'; "
+                           "document.getElementById('preselectedMoved').value = 'daan'; "
+                           "document.querySelector('.without-id').checked = true; 1");
+
+    std::optional<web::ControlSnapshot> left;
+    viewed.view.readAnswersOfPageLeft([&](const web::ControlSnapshot& answers) { left = answers; });
+    viewed.view.showPage(viewed.page(), {QStringLiteral("<p>下一页</p>")});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return left.has_value(); }));
+    QStringList ids = left->keys();
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({"c2", "far1999", "moved", "preselectedMoved", "r2"}));
+    EXPECT_TRUE(left->value("r2").checked);
+    EXPECT_EQ(left->value("moved").value, QString("A"));
+    EXPECT_EQ(left->value("preselectedMoved").value, QString("daan"));
+}
+
 // What a screenshot waits for: a page under way, complete or failed, reports
 // that it is on the screen, after its completion; a page replaced first
 // reports nothing.
