@@ -277,14 +277,19 @@ void StatisticsWindow::showRead(const Read& read) {
 }
 
 void StatisticsWindow::fillFrom(size_t part, quint64 generation) {
-    static constexpr bool (StatisticsWindow::*parts[])() = {
-        &StatisticsWindow::fillSummary,     &StatisticsWindow::fillTypes,
-        &StatisticsWindow::fillChapterRows, &StatisticsWindow::orderChapters,
-        &StatisticsWindow::fillDayCharts,   &StatisticsWindow::fillExamChart,
-        &StatisticsWindow::fillExams};
+    using Part = bool (*)(StatisticsWindow&);
+    static constexpr Part parts[] = {[](StatisticsWindow& w) { return w.fillSummary(); },
+                                     [](StatisticsWindow& w) { return w.fillTypes(); },
+                                     [](StatisticsWindow& w) { return w.fillChapterRows(); },
+                                     [](StatisticsWindow& w) { return w.orderChapters(); },
+                                     [](StatisticsWindow& w) { return w.fillDayCharts(); },
+                                     [](StatisticsWindow& w) { return w.fillExamChart(); },
+                                     [](StatisticsWindow& w) {
+                                         return w.fillExams();
+                                     }};
     if (generation != generation_)
         return;
-    if ((this->*parts[part])())
+    if (parts[part](*this))
         ++part;
     if (part == std::size(parts)) {
         filled_ = true;
