@@ -8,6 +8,7 @@
 #include "store/question_statements.h"
 #include "store/tree_statements.h"
 #include "test_files.h"
+#include "widgets/in_background.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 using namespace testing_support;
 
@@ -208,7 +208,7 @@ TEST_F(ImportWindow, ReadingAndImportingKeepTheWindowAnsweringAndCanBeCancelled)
     cancel();
     EXPECT_FALSE(dialog.busy());
     EXPECT_EQ(dialog.previewText(), QStringLiteral("已取消读取。"));
-    QThreadPool::globalInstance()->waitForDone();
+    widgets::waitForBackgroundWork();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.previewText(), QStringLiteral("已取消读取。"));
     EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("importButton"))->isEnabled());

@@ -7,6 +7,7 @@
 #include "services/bank_backup.h"
 #include "services/restore_dialog.h"
 #include "store/bank.h"
+#include "widgets/in_background.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +18,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 using testing_support::RecordedAnswerRow;
@@ -52,7 +52,7 @@ protected:
 
     // Lets every read under way end and hands its result over.
     static void settle() {
-        QThreadPool::globalInstance()->waitForDone();
+        widgets::waitForBackgroundWork();
         QCoreApplication::processEvents();
     }
 
@@ -296,7 +296,7 @@ TEST_F(StatisticsWindowTest, FiguresReadForAnEarlierRefreshOrTheBankBeforeAResto
     // The first read ends before the second sitting; its figures come after
     // the second refresh and are never shown.
     statistics->refresh();
-    QThreadPool::globalInstance()->waitForDone();
+    widgets::waitForBackgroundWork();
     record({"chapter", now, 1000, 102, "第2章", {{10007, 102, "1", "B", "A", false, {}}}, {}});
     statistics->refresh();
     ASSERT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
@@ -310,7 +310,7 @@ TEST_F(StatisticsWindowTest, FiguresReadForAnEarlierRefreshOrTheBankBeforeAResto
     // A bank restored while the shown window reads the old one: the figures
     // are the restored bank's, which has no record.
     statistics->refresh();
-    QThreadPool::globalInstance()->waitForDone();
+    widgets::waitForBackgroundWork();
     services::restoreBank(fixture.programFolder(), withoutRecord);
     emit window->restoreDialog()->restored();
     ASSERT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
