@@ -5,6 +5,7 @@
 #include "store/note_statements.h"
 #include "store/question_set_statements.h"
 #include "store/question_statements.h"
+#include "store/read_pool.h"
 
 #include <QThreadPool>
 #include <exception>
@@ -102,9 +103,7 @@ void ChapterContent::startReadingAll() {
         return;
     }
     workerRead_ = std::make_shared<WorkerRead>();
-    // The global pool is waited for when the program ends, so no read
-    // outlives the database driver.
-    QThreadPool::globalInstance()->start(
+    store::readPool().start(
         [read = workerRead_, path = bank_.filePath(), chapterId = *chapterId_, filter = filter_] {
             std::vector<store::Question> questions;
             std::vector<store::Option> options;
