@@ -363,10 +363,12 @@ HtmlView::HtmlView(QWidget* parent)
     connect(page_, &QWebEnginePage::renderProcessTerminated, this, &HtmlView::forgetEndedPage);
     connect(page_, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
-                // Only the template load under way counts: refused navigations
-                // report too. Any other load leaves no page of ours to reuse.
-                if (loadingUrl_.isEmpty() || info.url() != loadingUrl_) {
-                    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                // Only the template load under way counts. The engine may report
+                // one attempt of it under another's address, so any attempt does.
+                if (!loadAttempts_.contains(info.url())) {
+                    // A navigation refused leaves the page as it was; any other
+                    // leaves no page of ours to reuse.
+                    if (!intercept_ && info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
                         loadedTemplate_.clear();
                     return;
                 }
@@ -376,16 +378,22 @@ HtmlView::HtmlView(QWidget* parent)
                     return;
                 }
                 // A refused navigation that ends while the template loads can
-                // stop that load in its place: the template is loaded again.
+                // report that load as stopped, whether it stopped or goes on.
+                // The template is loaded again unless the load reports more
+                // in the meantime.
                 if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus &&
                     stoppedLoadsRetried_ < stoppedLoadRetries) {
                     ++stoppedLoadsRetried_;
-                    loadTemplate();
+                    QTimer::singleShot(stoppedLoadWait, this, [this, stopped = loadingUrl_] {
+                        if (loadingUrl_ == stopped)
+                            loadTemplate();
+                    });
                     return;
                 }
                 const int generation = loadingGeneration_;
                 loadingGeneration_ = -1;
                 loadingUrl_.clear();
+                loadAttempts_.clear();
                 if (generation != generation_)
                     loadTemplate();
                 else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
@@ -491,13 +499,17 @@ void HtmlView::runPendingBuild(int generation) {
 }
 
 void HtmlView::loadTemplate() {
-    if (loadingGeneration_ != generation_)
+    if (loadingGeneration_ != generation_) {
         stoppedLoadsRetried_ = 0;
+        loadAttempts_.clear();
+    }
     loadingGeneration_ = generation_;
     // Each load gets an address of its own, so that its report cannot be taken
     // for another's; the file ignores the query.
     loadingUrl_ = QUrl::fromLocalFile(templatePath_);
-    loadingUrl_.setQuery(QString::number(generation_));
+    loadingUrl_.setQuery(QString::number(generation_) + QLatin1Char('-') +
+                         QString::number(stoppedLoadsRetried_));
+    loadAttempts_.insert(loadingUrl_);
     page_->load(loadingUrl_);
 }
 
@@ -668,6 +680,7 @@ void HtmlView::forgetEndedPage() {
     stopWatchingPaint();
     loadingGeneration_ = -1;
     loadingUrl_.clear();
+    loadAttempts_.clear();
     loadedTemplate_.clear();
     emptyFirst_ = false;
     pendingFragments_.clear();

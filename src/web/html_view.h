@@ -3,6 +3,7 @@
 #include "web/control_snapshot.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -148,9 +149,12 @@ private:
     int generation_ = 0;
     int loadingGeneration_ = -1;
     QUrl loadingUrl_;
+    // Every address the current template load was started under.
+    QSet<QUrl> loadAttempts_;
     // Loads of the current page's template stopped by another navigation and
     // started again; a few, so that a page that never loads still fails.
     static constexpr int stoppedLoadRetries = 3;
+    static constexpr int stoppedLoadWait = 100; // ms
     int stoppedLoadsRetried_ = 0;
     QString templatePath_;
     // The template of the page on screen, once loaded; empty while none is.

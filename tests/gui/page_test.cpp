@@ -466,24 +466,31 @@ TEST(HtmlViewPages, ANewPageStartedDuringALoadReplacesIt) {
 
 // A navigation the page starts is refused, and ends after the refusal is
 // reported: a page asked for at once still comes, complete.
+// Pages asked for as a refused navigation ends: on the template on screen,
+// and on another, whose load the navigation's end may report as stopped.
 TEST(HtmlViewPages, APageAskedForAsARefusedNavigationEndsStillComes) {
     TemplateView viewed;
     web::HtmlView& view = viewed.view;
+    const QString otherTemplate = viewed.fixture.programFolder() + "other.html";
+    ASSERT_TRUE(QFile::copy(viewed.page(), otherTemplate));
     view.setInterceptNavigation(true);
     std::optional<bool> finished;
     view.showPage(viewed.page(), {QStringLiteral("<p>0</p>")}, [&](bool ok) { finished = ok; });
     ASSERT_TRUE(testing_support::waitUntil([&] { return finished.has_value(); }, 20000));
     int round = 0;
     QObject::connect(&view, &web::HtmlView::navigationIntercepted, &view, [&] {
-        view.showPage(viewed.page(), {QStringLiteral("<p id='page%1'>%1</p>").arg(round)},
+        // Two rounds on one template, then two on the other.
+        view.showPage((round / 2) % 2 ? otherTemplate : viewed.page(),
+                      {QStringLiteral("<p id='page%1'>%1</p>").arg(round)},
                       [&](bool ok) { finished = ok; });
     });
-    for (round = 1; round <= 30; ++round) {
+    for (round = 1; round <= 40; ++round) {
         finished.reset();
         evaluate(
             &view,
             QStringLiteral("setTimeout(() => location.href = 'http://note%1/'); true").arg(round));
-        ASSERT_TRUE(testing_support::waitUntil([&] { return finished.has_value(); }, 20000));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return finished.has_value(); }, 20000))
+            << "round " << round;
         EXPECT_TRUE(*finished) << "round " << round;
         EXPECT_TRUE(
             evaluate(&view, QStringLiteral("!!document.getElementById('page%1')").arg(round))
