@@ -666,8 +666,10 @@ TEST(HtmlViewPages, AViewDestroyedWhileItsPageIsFilledDeliversNothing) {
         auto view = std::make_unique<web::HtmlView>();
         view->show();
         QStringList fragments = {QStringLiteral("<p id='first'>1</p>")};
+        // A rest long enough to be handed over in many turns, so that the page
+        // is still being filled when the view goes.
         if (stage == Stage::FirstScreenIn)
-            for (int i = 0; i < 400; ++i)
+            for (int i = 0; i < 20000; ++i)
                 fragments << QStringLiteral("<div>%1</div>").arg(i);
         QSignalSpy loaded(view->findChild<QWebEnginePage*>(), &QWebEnginePage::loadFinished);
         bool delivered = false;
