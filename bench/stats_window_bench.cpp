@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "record/statistics_window.h"
+#include "web/view_drawing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,10 @@ void paintAndSettle(QWidget& window) {
 int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    // Drawn as the program draws its windows: where OpenGL would be drawn by
+    // the processor, a window holding a browser view would otherwise pass
+    // every frame through it, which the program's windows do not.
+    web::avoidProcessorDrawnOpenGL();
     if (argc != 2) {
         std::fprintf(stderr, "usage: stats_window_bench BANK\n");
         return 2;
