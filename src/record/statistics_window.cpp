@@ -40,6 +40,7 @@ public:
 };
 
 constexpr int idRole = Qt::UserRole + 1;
+constexpr int passedRole = Qt::UserRole + 2; // an exam's score reached the pass line
 // Rows of the chapter table made in one event-loop turn, a few milliseconds' work.
 constexpr size_t chapterRowsPerTurn = 400;
 const QString never = QStringLiteral("—");
@@ -214,6 +215,7 @@ StatisticsWindow::StatisticsWindow(const QString& programFolder, const QString& 
         if (filled_) {
             fillDayCharts();
             fillExamChart();
+            colourExamScores();
         }
     });
 }
@@ -438,12 +440,22 @@ bool StatisticsWindow::fillExams() {
                     ? never
                     : QStringLiteral("%1/%2").arg(section.right).arg(section.questions)));
         auto* total = new QTableWidgetItem(QStringLiteral("%1%").arg(exam->scorePercent));
-        total->setForeground(exam->scorePercent >= 60 ? QColor(0x1b, 0x7f, 0x3b)
-                                                      : QColor(0xd0, 0x10, 0x10));
+        total->setData(passedRole, exam->scorePercent >= 60);
         items.push_back(total);
         setRow(examTable_, row++, items);
     }
+    colourExamScores();
     return true;
+}
+
+void StatisticsWindow::colourExamScores() {
+    const bool night = widgets::isNight();
+    const QColor passed = night ? QColor(0x7c, 0xd6, 0x8f) : QColor(0x1b, 0x7f, 0x3b);
+    const QColor failed = night ? QColor(0xff, 0x8a, 0x80) : QColor(0xd0, 0x10, 0x10);
+    const int scoreColumn = examTable_->columnCount() - 1;
+    for (int row = 0; row < examTable_->rowCount(); ++row)
+        if (QTableWidgetItem* score = examTable_->item(row, scoreColumn))
+            score->setForeground(score->data(passedRole).toBool() ? passed : failed);
 }
 
 void StatisticsWindow::openChapterOfRow(int row) {

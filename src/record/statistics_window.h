@@ -81,6 +81,8 @@ private:
     bool fillDayCharts();
     bool fillExamChart();
     bool fillExams();
+    // Passed and failed scores in colours that read on the table by day and at night.
+    void colourExamScores();
     void openChapterOfRow(int row);
     void openExamOfRow(int row);
 

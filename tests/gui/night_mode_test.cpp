@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,14 @@ TEST_F(NightMode, TheStatisticsWindowsOwnColouredTextsReadByDayAndAtNightAndItsC
                                               "第1章",
                                               {{10007, 101, "1", "A", "A", true, {}}},
                                               {}});
+        for (const int score : {100, 0})
+            testing_support::insertSitting(bank, {"exam",
+                                                  QDateTime::currentDateTime(),
+                                                  1000,
+                                                  {},
+                                                  "模拟考试",
+                                                  {{10007, 101, "a1", "A", "A", score > 0, "1"}},
+                                                  score});
     }
     QTest::mouseClick(child("xxtj"), Qt::LeftButton);
     record::StatisticsWindow* statistics = window->statisticsWindow();
@@ -233,6 +242,15 @@ TEST_F(NightMode, TheStatisticsWindowsOwnColouredTextsReadByDayAndAtNightAndItsC
             label->ensurePolished();
             EXPECT_GE(contrast(label->palette().color(QPalette::WindowText), ground), 4.5)
                 << name << (night ? " at night" : " by day");
+        }
+        // The exams' scores, passed in green and failed in red, on either row colour.
+        auto* exams = statistics->findChild<QTableWidget*>(QStringLiteral("examTable"));
+        ASSERT_EQ(exams->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QColor score = exams->item(row, exams->columnCount() - 1)->foreground().color();
+            for (const auto role : {QPalette::Base, QPalette::AlternateBase})
+                EXPECT_GE(contrast(score, exams->palette().color(role)), 4.5)
+                    << "row " << row << (night ? " at night" : " by day");
         }
     }
 }
