@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -371,6 +372,187 @@ void placePictures(ZipArchive& zip, const QString& drawingPath, std::vector<Shee
             {0, {}, {}, QStringLiteral("工作表的图片部分已损坏，其中的图片未全部导入。")});
 }
 
+// The name of the picture a cell formula such as _xlfn.DISPIMG("ID_1F2E",1)
+// shows in its cell, or empty for any other formula.
+QString cellPictureName(const QString& formula) {
+    static const QRegularExpression shown(
+        QStringLiteral("^=?\\s*(?:_xlfn\\.)?DISPIMG\\(\\s*\"([^\"]+)\""),
+        QRegularExpression::CaseInsensitiveOption);
+    return shown.match(formula).captured(1);
+}
+
+// The pictures a workbook shows inside its cells, by the name the cells'
+// formulas give them, read from its cell-pictures part when first asked for.
+// Other programs give a cell's picture as the cell's value: the cell names
+// its value's metadata, which leads through the workbook's rich values to
+// the picture's relationship; those are read the first time too.
+class CellPictures {
+public:
+    explicit CellPictures(ZipArchive& zip)
+        : zip_(zip) {}
+    SheetPicture named(int column, const QString& name);
+    SheetPicture ofValue(int column, int valueMetadata);
+
+private:
+    void readPart();
+    void readRichValues();
+    SheetPicture at(int column, const QString& path);
+
+    ZipArchive& zip_;
+    bool partRead_ = false, richValuesRead_ = false;
+    std::map<QString, QString> pathOf_;           // by name
+    std::vector<QString> pathOfValue_;            // by value metadata, from 1; empty where none
+    std::map<QString, PackagePicture> pictureAt_; // by package path
+};
+
+void CellPictures::readPart() {
+    partRead_ = true;
+    QString part = QStringLiteral("xl/cellimages.xml");
+    for (const auto& [id, path] : relationshipsOf(zip_, QStringLiteral("xl/workbook.xml")))
+        if (path.endsWith(QStringLiteral("/cellimages.xml"), Qt::CaseInsensitive))
+            part = path;
+    if (!zip_.contains(part))
+        return;
+    const std::map<QString, QString> targets = relationshipsOf(zip_, part);
+    QXmlStreamReader reader(zip_.read(part));
+    QString name;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QStringLiteral("cellImage")) {
+            name.clear();
+        } else if (reader.name() == QStringLiteral("cNvPr")) {
+            name = attribute(reader, u"name");
+        } else if (reader.name() == QStringLiteral("blip") && !name.isEmpty()) {
+            const auto target = targets.find(attribute(reader, u"embed"));
+            pathOf_.emplace(name, target != targets.end() ? target->second : QString());
+        }
+    }
+}
+
+// The texts of the elements named `item` inside each element named `list`,
+// or, with no `item`, the value of each `list` element's attribute `item`.
+std::vector<QStringList> listsOf(const QByteArray& xml, QStringView list, QStringView item,
+                                 const char16_t* itemAttribute = nullptr) {
+    std::vector<QStringList> lists;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == list)
+            lists.emplace_back();
+        if (lists.empty() || reader.name() != item)
+            continue;
+        lists.back() << (itemAttribute ? attribute(reader, itemAttribute)
+                                       : reader.readElementText().trimmed());
+    }
+    return lists;
+}
+
+void CellPictures::readRichValues() {
+    richValuesRead_ = true;
+    const auto part = [this](const QString& path) {
+        return zip_.contains(path) ? zip_.read(path) : QByteArray();
+    };
+    // Each value metadata names a rich value through the future metadata.
+    const QByteArray metadata = part(QStringLiteral("xl/metadata.xml"));
+    std::vector<int> richValueOfFuture; // by future metadata block
+    std::vector<int> futureOfValue;     // by value metadata block, from 0
+    {
+        QXmlStreamReader reader(metadata);
+        enum { Elsewhere, InRichValues, InValues } section = Elsewhere;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            const QStringView name = reader.name();
+            if (reader.isEndElement() && (name == QStringLiteral("futureMetadata") ||
+                                          name == QStringLiteral("valueMetadata")))
+                section = Elsewhere;
+            if (!reader.isStartElement())
+                continue;
+            if (name == QStringLiteral("futureMetadata"))
+                section = attribute(reader, u"name") == QStringLiteral("XLRICHVALUE") ? InRichValues
+                                                                                      : Elsewhere;
+            else if (name == QStringLiteral("valueMetadata"))
+                section = InValues;
+            else if (section == InRichValues && name == QStringLiteral("rvb"))
+                richValueOfFuture.push_back(attribute(reader, u"i").toInt());
+            else if (section == InValues && name == QStringLiteral("bk"))
+                futureOfValue.push_back(-1);
+            else if (section == InValues && name == QStringLiteral("rc") &&
+                     !futureOfValue.empty() && futureOfValue.back() < 0)
+                futureOfValue.back() = attribute(reader, u"v").toInt();
+        }
+    }
+    // Each rich value names its relationship by the key its structure gives.
+    const std::vector<QStringList> structures =
+        listsOf(part(QStringLiteral("xl/richData/rdrichvaluestructure.xml")), u"s", u"k", u"n");
+    const QByteArray richValueXml = part(QStringLiteral("xl/richData/rdrichvalue.xml"));
+    std::vector<int> structureOf;
+    {
+        QXmlStreamReader reader(richValueXml);
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement &&
+                reader.name() == QStringLiteral("rv"))
+                structureOf.push_back(attribute(reader, u"s").toInt());
+    }
+    const std::vector<QStringList> richValues = listsOf(richValueXml, u"rv", u"v");
+    const QString relationshipsPart = QStringLiteral("xl/richData/richValueRel.xml");
+    const std::vector<QStringList> relationshipIds =
+        listsOf(part(relationshipsPart), u"richValueRels", u"rel", u"id");
+    const std::map<QString, QString> targets = relationshipsOf(zip_, relationshipsPart);
+    const auto at = [](const auto& items, qsizetype index) {
+        return index >= 0 && index < qsizetype(items.size()) ? &items[size_t(index)] : nullptr;
+    };
+    pathOfValue_.assign(1, QString());
+    for (const int future : futureOfValue) {
+        QString path;
+        const int* richValue = at(richValueOfFuture, future);
+        const QStringList* values = richValue ? at(richValues, *richValue) : nullptr;
+        const int* structure = richValue ? at(structureOf, *richValue) : nullptr;
+        const QStringList* keys = structure ? at(structures, *structure) : nullptr;
+        const qsizetype key =
+            keys ? keys->indexOf(QStringLiteral("_rvRel:LocalImageIdentifier")) : -1;
+        const QString* relationship = values ? at(*values, key) : nullptr;
+        const QStringList* ids =
+            relationship && !relationshipIds.empty() ? &relationshipIds.front() : nullptr;
+        const QString* id = ids ? at(*ids, relationship->toInt()) : nullptr;
+        if (const auto target = id ? targets.find(*id) : targets.end(); target != targets.end())
+            path = target->second;
+        pathOfValue_.push_back(path);
+    }
+}
+
+SheetPicture CellPictures::ofValue(int column, int valueMetadata) {
+    if (!richValuesRead_)
+        readRichValues();
+    if (valueMetadata <= 0 || size_t(valueMetadata) >= pathOfValue_.size() ||
+        pathOfValue_[size_t(valueMetadata)].isEmpty())
+        return {column, {}, {}, QStringLiteral("单元格中的图片无法读取，未导入该图片。")};
+    return at(column, pathOfValue_[size_t(valueMetadata)]);
+}
+
+SheetPicture CellPictures::named(int column, const QString& name) {
+    if (!partRead_)
+        readPart();
+    const auto known = pathOf_.find(name);
+    if (known == pathOf_.end())
+        return {column,
+                {},
+                {},
+                QStringLiteral("单元格中的图片“%1”在文件中找不到，未导入该图片。").arg(name)};
+    return at(column, known->second);
+}
+
+SheetPicture CellPictures::at(int column, const QString& path) {
+    auto picture = pictureAt_.find(path);
+    if (picture == pictureAt_.end())
+        picture =
+            pictureAt_.emplace(path, packagePicture(zip_, path, QStringLiteral("WPS 表格"))).first;
+    return {column, path, picture->second.picture, picture->second.problem};
+}
+
 QStringList sharedStrings(const QByteArray& xml) {
     QStringList strings;
     QXmlStreamReader reader(xml);
@@ -489,8 +671,10 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
             : QStringList();
     QXmlStreamReader sheet(zip.read(sheetPath));
     std::vector<SheetRow> rows;
+    CellPictures cellPictures(zip);
     QString cellType, drawingId;
     int column = -1;
+    bool cellShowsPicture = false; // its text is the formula, not for the question
     while (!sheet.atEnd()) {
         sheet.readNext();
         if (!sheet.isStartElement())
@@ -503,9 +687,31 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
             cellType = sheet.attributes().value(QStringLiteral("t")).toString();
             const QString reference = sheet.attributes().value(QStringLiteral("r")).toString();
             column = reference.isEmpty() ? int(rows.back().cells.size()) : columnOf(reference);
+            // A value with metadata is a picture placed in the cell; its own
+            // value is only an error for programs that do not show it.
+            const QString valueMetadata = attribute(sheet, u"vm");
+            cellShowsPicture = !valueMetadata.isEmpty() && column >= 0;
+            if (cellShowsPicture)
+                rows.back().pictures.push_back(cellPictures.ofValue(column, valueMetadata.toInt()));
+        } else if ((name == QStringLiteral("f") || name == QStringLiteral("v")) && !rows.empty() &&
+                   column >= 0 && cellShowsPicture) {
+            sheet.skipCurrentElement();
+        } else if (name == QStringLiteral("f") && !rows.empty() && column >= 0) {
+            // Some programs keep the formula as the cell's value too.
+            const QString picture = cellPictureName(sheet.readElementText());
+            if (!picture.isEmpty()) {
+                rows.back().pictures.push_back(cellPictures.named(column, picture));
+                cellShowsPicture = true;
+            }
         } else if ((name == QStringLiteral("v") || name == QStringLiteral("t")) && !rows.empty() &&
                    column >= 0) {
             QString value = sheet.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (const QString picture = cellPictureName(value);
+                cellType == QStringLiteral("str") && !picture.isEmpty()) {
+                rows.back().pictures.push_back(cellPictures.named(column, picture));
+                cellShowsPicture = true;
+                continue;
+            }
             if (cellType == QStringLiteral("s")) {
                 const int index = value.toInt();
                 value = index >= 0 && index < strings.size() ? strings[index] : QString();

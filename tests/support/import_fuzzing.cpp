@@ -132,8 +132,24 @@ qint64 fuzzImporters(quint32 seed, double seconds) {
                 pictures.push_back({int(random.bounded(-1, 8)), int(random.bounded(6)),
                                     random.bounded(2) ? QStringLiteral("../media/image1.png")
                                                       : QStringLiteral("/xl/media/image1.png")});
-            QByteArray zip =
-                xlsxOf(rows, pictures, {{QStringLiteral("xl/media/image1.png"), "\x89PNG"}});
+            // Some cells show a picture in themselves, by name or as their value.
+            for (QStringList& row : rows)
+                if (random.bounded(4) == 0)
+                    row[qsizetype(random.bounded(int(row.size())))] =
+                        random.bounded(2)
+                            ? QStringLiteral("=DISPIMG(\"ID_%1\",1)").arg(random.bounded(3))
+                            : QStringLiteral("vm:%1").arg(random.bounded(-1, 4));
+            ZipEntries media =
+                cellPicturesPart({{QStringLiteral("ID_0"), QStringLiteral("media/image1.png")},
+                                  {QStringLiteral("ID_1"), QStringLiteral("../../x.png")}});
+            for (auto& part : richValuePictureParts(
+                     {QStringLiteral("../media/image1.png"), QStringLiteral("../media/gone.png")}))
+                media.push_back(part);
+            for (auto& part : media)
+                if (random.bounded(3) == 0)
+                    part.second = mutated(part.second, random);
+            media.push_back({QStringLiteral("xl/media/image1.png"), "\x89PNG"});
+            QByteArray zip = xlsxOf(rows, pictures, media);
             if (random.bounded(4) == 0)
                 zip = mutated(zip, random);
             readQuietly(zip, QStringLiteral("xlsx"));

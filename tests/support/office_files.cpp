@@ -156,10 +156,22 @@ QByteArray xlsxOf(const std::vector<QStringList>& rows, const std::vector<Placed
         for (qsizetype c = 0; c < rows[r].size(); ++c) {
             if (rows[r][c].isEmpty())
                 continue;
-            sheet += QStringLiteral("<c r=\"%1%2\" t=\"s\"><v>%3</v></c>")
-                         .arg(QChar(char16_t(u'A' + c)))
-                         .arg(r + 1)
-                         .arg(strings.size());
+            const QString place = QChar(char16_t(u'A' + c)) + QString::number(r + 1);
+            if (rows[r][c].startsWith(QStringLiteral("vm:"))) {
+                sheet += QStringLiteral("<c r=\"%1\" t=\"e\" vm=\"%2\"><v>#VALUE!</v></c>")
+                             .arg(place, rows[r][c].mid(3));
+                continue;
+            }
+            if (rows[r][c].startsWith(QLatin1Char('='))) {
+                // A formula, kept as its text as well, as spreadsheet programs
+                // that show pictures in cells keep it.
+                sheet +=
+                    QStringLiteral("<c r=\"%1\" t=\"str\"><f>_xlfn.%2</f><v>%3</v></c>")
+                        .arg(place, rows[r][c].mid(1).toHtmlEscaped(), rows[r][c].toHtmlEscaped());
+                continue;
+            }
+            sheet +=
+                QStringLiteral("<c r=\"%1\" t=\"s\"><v>%2</v></c>").arg(place).arg(strings.size());
             strings << rows[r][c];
         }
         sheet += QStringLiteral("</row>");
@@ -240,6 +252,87 @@ QByteArray xlsxOf(const std::vector<QStringList>& rows, const std::vector<Placed
     }
     entries.insert(entries.end(), media.begin(), media.end());
     return zipOf(entries);
+}
+
+ZipEntries cellPicturesPart(const std::vector<std::pair<QString, QString>>& pictures) {
+    QString part = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><etc:cellImages "
+        "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+        "xmlns:etc=\"http://www.wps.cn/officeDocument/2017/etCustomData\">");
+    QString relationships =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        part +=
+            QStringLiteral("<etc:cellImage><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%1\" "
+                           "name=\"%2\" descr=\"\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill>"
+                           "<a:blip r:embed=\"rId%1\"/></xdr:blipFill></xdr:pic></etc:cellImage>")
+                .arg(i + 1)
+                .arg(pictures[i].first.toHtmlEscaped());
+        relationships += QStringLiteral("<Relationship Id=\"rId%1\" "
+                                        "Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                        "2006/relationships/image\" Target=\"%2\"/>")
+                             .arg(i + 1)
+                             .arg(pictures[i].second.toHtmlEscaped());
+    }
+    return {{QStringLiteral("xl/cellimages.xml"),
+             (part + QStringLiteral("</etc:cellImages>")).toUtf8()},
+            {QStringLiteral("xl/_rels/cellimages.xml.rels"),
+             (relationships + QStringLiteral("</Relationships>")).toUtf8()}};
+}
+
+ZipEntries richValuePictureParts(const QStringList& targets) {
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const QString richData =
+        QStringLiteral("http://schemas.microsoft.com/office/spreadsheetml/2017/richdata");
+    QString future, values, richValues, relationships, relationshipIds;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        future +=
+            QStringLiteral("<bk><extLst><ext><xlrd:rvb i=\"%1\"/></ext></extLst></bk>").arg(i);
+        values += QStringLiteral("<bk><rc t=\"1\" v=\"%1\"/></bk>").arg(i);
+        // The picture's relationship is the second key of its structure.
+        richValues += QStringLiteral("<rv s=\"0\"><v>5</v><v>%1</v></rv>").arg(i);
+        relationshipIds += QStringLiteral("<rel r:id=\"rIdValue%1\"/>").arg(i);
+        relationships += QStringLiteral("<Relationship Id=\"rIdValue%1\" "
+                                        "Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                        "2006/relationships/image\" Target=\"%2\"/>")
+                             .arg(i)
+                             .arg(targets[i].toHtmlEscaped());
+    }
+    return {
+        {QStringLiteral("xl/metadata.xml"),
+         (head +
+          QStringLiteral("<metadata xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                         "main\" xmlns:xlrd=\"%1\"><metadataTypes count=\"1\"><metadataType "
+                         "name=\"XLRICHVALUE\"/></metadataTypes><futureMetadata "
+                         "name=\"XLRICHVALUE\">%2</futureMetadata><valueMetadata>%3"
+                         "</valueMetadata></metadata>")
+              .arg(richData, future, values))
+             .toUtf8()},
+        {QStringLiteral("xl/richData/rdrichvaluestructure.xml"),
+         (head + QStringLiteral("<rvStructures xmlns=\"%1\"><s t=\"_localImage\"><k "
+                                "n=\"CalcOrigin\" t=\"i\"/><k n=\"_rvRel:LocalImageIdentifier\" "
+                                "t=\"i\"/></s></rvStructures>")
+                     .arg(richData))
+             .toUtf8()},
+        {QStringLiteral("xl/richData/rdrichvalue.xml"),
+         (head + QStringLiteral("<rvData xmlns=\"%1\">%2</rvData>").arg(richData, richValues))
+             .toUtf8()},
+        {QStringLiteral("xl/richData/richValueRel.xml"),
+         (head + QStringLiteral("<richValueRels xmlns=\"http://schemas.microsoft.com/office/"
+                                "spreadsheetml/2022/richvaluerel\" xmlns:r=\"http://schemas."
+                                "openxmlformats.org/officeDocument/2006/relationships\">%1"
+                                "</richValueRels>")
+                     .arg(relationshipIds))
+             .toUtf8()},
+        {QStringLiteral("xl/richData/_rels/richValueRel.xml.rels"),
+         (head +
+          QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                         "relationships\">%1</Relationships>")
+              .arg(relationships))
+             .toUtf8()}};
 }
 
 } // namespace testing_support

@@ -41,7 +41,9 @@ QString wordStyle(const QString& id, const QString& basedOn, const QString& numb
 // Styles numbering by list 1: "题目" at level 0 and "选项", based on it, at level 1.
 QByteArray questionListStyles();
 
-// A workbook whose first sheet holds `rows`, its texts as shared strings.
+// A workbook whose first sheet holds `rows`, its texts as shared strings and
+// a text beginning with '=' as a formula and one like "vm:1" as an error
+// value with that value metadata.
 QByteArray xlsxOf(const std::vector<QStringList>& rows);
 
 // A picture a sheet's drawing places with its top left corner on a cell
@@ -56,5 +58,13 @@ struct PlacedPicture {
 // `media` added to the package under their full paths.
 QByteArray xlsxOf(const std::vector<QStringList>& rows, const std::vector<PlacedPicture>& pictures,
                   const ZipEntries& media);
+
+// The part of a workbook that holds the pictures its cells show in themselves
+// (a cell's text =DISPIMG("name",1)), each a name and its relationship's
+// target; as media for xlsxOf.
+ZipEntries cellPicturesPart(const std::vector<std::pair<QString, QString>>& pictures);
+// The parts through which a workbook gives a cell's value as a picture: the
+// cell written as the text "vm:N" shows the picture of the Nth target (from 1).
+ZipEntries richValuePictureParts(const QStringList& targets);
 
 } // namespace testing_support

@@ -324,6 +324,66 @@ TEST(SheetImport, PicturesThatCannotBeImportedAreNamedByRow) {
     }
 }
 
+// Pictures a sheet shows inside its cells, each cell holding the formula
+// that names one or a value that is one: the picture column's is the
+// question's, an option's stands in the option; one shown twice is stored
+// once, and one the workbook does not hold, or holds outside itself, is
+// named by row and left out, its cell's text with it.
+TEST(SheetImport, PicturesShownInCellsBelongToTheirRowsQuestion) {
+    const QString shown = QStringLiteral("=DISPIMG(\"%1\",1)");
+    const auto row = [](const QString& stem, const QString& optionB, const QString& picture) {
+        return QStringList{stem, QStringLiteral("甲"), optionB, QStringLiteral("A"), picture};
+    };
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("题干"), QStringLiteral("选项A"), QStringLiteral("选项B"),
+         QStringLiteral("答案"), QStringLiteral("图片")},
+        row(QStringLiteral("一"), shown.arg("ID_B"), shown.arg("ID_A")),
+        row(QStringLiteral("二"), QStringLiteral("乙"), shown.arg("ID_A")),
+        row(QStringLiteral("三"), QStringLiteral("乙"), shown.arg("ID_GONE")),
+        row(QStringLiteral("四"), QStringLiteral("乙"), shown.arg("ID_OUT")),
+        row(QStringLiteral("五"), QStringLiteral("vm:1"), QStringLiteral("vm:2")),
+        row(QStringLiteral("六"), QStringLiteral("乙"), QStringLiteral("vm:9")),
+    };
+    ZipEntries media =
+        cellPicturesPart({{QStringLiteral("ID_A"), QStringLiteral("media/a.png")},
+                          {QStringLiteral("ID_B"), QStringLiteral("media/b.png")},
+                          {QStringLiteral("ID_OUT"), QStringLiteral("../../etc/passwd")}});
+    for (ZipEntries parts = richValuePictureParts(
+             {QStringLiteral("../media/c.png"), QStringLiteral("../media/a.png")});
+         auto& part : parts)
+        media.push_back(part);
+    media.push_back({QStringLiteral("xl/media/a.png"), png});
+    media.push_back({QStringLiteral("xl/media/b.png"), png + "b"});
+    media.push_back({QStringLiteral("xl/media/c.png"), png + "c"});
+    const ImportedDocument document =
+        readImportBytes(xlsxOf(rows, {}, media), QStringLiteral("xlsx"));
+    EXPECT_EQ(problemsOf(document),
+              QStringList({QStringLiteral("第 4 行：单元格中的图片“ID_GONE”在文件中找不到，"
+                                          "未导入该图片。"),
+                           QStringLiteral("第 5 行：图片的位置指向文件之外，未导入该图片。"),
+                           QStringLiteral("第 7 行：单元格中的图片无法读取，未导入该图片。")}));
+    ASSERT_EQ(document.groups.size(), 6u);
+    const auto question = [&](size_t k) {
+        return document.groups[k].questions.at(0);
+    };
+    const auto mark = [](int picture) {
+        return QStringLiteral("<img src=\"%1\">").arg(pictureMark(picture));
+    };
+    EXPECT_EQ(question(0).stem, QStringLiteral("一"));
+    EXPECT_EQ(question(0).options, (std::vector<QString>{QStringLiteral("甲"), mark(0)}));
+    EXPECT_EQ(question(0).picture, 1);
+    EXPECT_EQ(question(1).picture, 1);
+    EXPECT_EQ(question(2).picture, -1);
+    EXPECT_EQ(question(4).options, (std::vector<QString>{QStringLiteral("甲"), mark(2)}));
+    EXPECT_EQ(question(4).picture, 1);
+    EXPECT_EQ(question(5).stem, QStringLiteral("六"));
+    EXPECT_EQ(question(5).picture, -1);
+    ASSERT_EQ(document.pictures.size(), 3u);
+    EXPECT_EQ(document.pictures[0].data, png + "b");
+    EXPECT_EQ(document.pictures[1].data, png);
+    EXPECT_EQ(document.pictures[2].data, png + "c");
+}
+
 TEST(SheetImport, CsvInGb18030WithQuotedFields) {
     const QString csv =
         QStringLiteral("题干,选项A,选项B,答案\r\n\"粉尘, \"\"有机\"\"\n第二行\",甲,乙,b\r\n");
