@@ -33,6 +33,9 @@ private:
     std::map<QString, std::map<int, Level>> abstract_;
     std::map<QString, std::map<QString, int>> styleLevels_; // per abstract list
     std::map<QString, QString> abstractOf_;
+    // A list defined by a list style names the style; the style's own list holds the levels.
+    std::map<QString, QString> linkedStyleOf_;   // per abstract list
+    std::map<QString, QString> abstractOfStyle_; // per list style
     std::map<QString, std::map<int, int>> startOverrides_;
     std::map<QString, std::map<int, int>> counters_; // per abstract list
     std::map<QString, int> lastLevel_;
@@ -63,6 +66,10 @@ Numbering::Numbering(const QByteArray& xml) {
             abstract_[abstractId][level].format = value;
         } else if (name == QStringLiteral("lvlText") && !abstractId.isEmpty() && level >= 0) {
             abstract_[abstractId][level].text = value;
+        } else if (name == QStringLiteral("numStyleLink") && !abstractId.isEmpty()) {
+            linkedStyleOf_[abstractId] = value;
+        } else if (name == QStringLiteral("styleLink") && !abstractId.isEmpty()) {
+            abstractOfStyle_.emplace(value, abstractId);
         } else if (name == QStringLiteral("pStyle") && !abstractId.isEmpty() && level >= 0) {
             styleLevels_[abstractId].emplace(value, level);
         } else if (name == QStringLiteral("abstractNumId") && !numId.isEmpty()) {
@@ -73,6 +80,11 @@ Numbering::Numbering(const QByteArray& xml) {
             startOverrides_[numId][overrideLevel] = value.toInt();
         }
     }
+    for (auto& [num, abstractId] : abstractOf_)
+        if (const auto style = linkedStyleOf_.find(abstractId); style != linkedStyleOf_.end())
+            if (const auto linked = abstractOfStyle_.find(style->second);
+                linked != abstractOfStyle_.end())
+                abstractId = linked->second;
 }
 
 QString formatted(int number, const QString& format) {

@@ -47,7 +47,8 @@ QString bank(const QString& stemProperties, const QString& optionProperties, boo
 
 // List 1 as the shared numbering has it; list 2 the same, its levels naming
 // the styles that use them; list 3 numbering questions by letters, which a
-// paragraph's own list must override.
+// paragraph's own list must override; list 4 defined by the list style it
+// links to, whose own list, written after it, holds the levels.
 QByteArray numbering() {
     // Built by joining: the level texts hold "%1" and "%2" of their own.
     const auto levels = [](const QString& first, const QString& second) {
@@ -70,7 +71,12 @@ QByteArray numbering() {
                            "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"7\"/></w:num>"
                            "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"8\"/></w:num>"
                            "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"9\"/></w:num>"
-                           "</w:numbering>"))
+                           "<w:abstractNum w:abstractNumId=\"10\"><w:numStyleLink "
+                           "w:val=\"QuestionList\"/></w:abstractNum>"
+                           "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"10\"/></w:num>"
+                           "<w:abstractNum w:abstractNumId=\"11\"><w:styleLink "
+                           "w:val=\"QuestionList\"/>") +
+            levels({}, {}) + QStringLiteral("</w:abstractNum></w:numbering>"))
         .toUtf8();
 }
 
@@ -127,6 +133,11 @@ TEST(WordNumbering, ParagraphsNumberedByStylesImportAsTypedNumbersDo) {
         {"the paragraph's own list wins",
          wordStyles({wordStyle(Q, {}, list(3)), wordStyle(O, {}, list(3))}),
          pStyle(Q) + numPr(level(0) + list(1)), pStyle(O) + numPr(level(1) + list(1)), false},
+        {"a list whose levels its list style holds",
+         {},
+         numPr(level(0) + list(4)),
+         numPr(level(1) + list(4)),
+         false},
         {"list 0 on the paragraph", questionListStyles(),
          pStyle(QStringLiteral("题目")) + numPr(list(0)),
          pStyle(QStringLiteral("选项")) + numPr(list(0)), true},
