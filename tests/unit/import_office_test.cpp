@@ -281,6 +281,39 @@ TEST(SheetImport, PicturesPlacedOverARowsCellsBelongToItsQuestion) {
     EXPECT_EQ(QDir(fixture.programFolder() + folder).entryList(QDir::Files).size(), 2);
 }
 
+// A picture over a case's text stands in the case on the row that opens the
+// group, and with the question on any later row of it.
+TEST(SheetImport, PicturesOverACasesTextGoToTheCaseOrTheLaterRowsQuestion) {
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("组号"), QStringLiteral("共用题干"), QStringLiteral("题干"),
+         QStringLiteral("选项A"), QStringLiteral("选项B"), QStringLiteral("答案")},
+        {QStringLiteral("1"), QStringLiteral("患者男，45岁"), QStringLiteral("诊断是"),
+         QStringLiteral("矽肺"), QStringLiteral("尘肺"), QStringLiteral("A")},
+        {QStringLiteral("1"),
+         {},
+         QStringLiteral("治疗是"),
+         QStringLiteral("甲"),
+         QStringLiteral("乙"),
+         QStringLiteral("B")},
+    };
+    const ImportedDocument document =
+        readImportBytes(xlsxOf(rows,
+                               {{1, 1, QStringLiteral("../media/image1.png")},
+                                {2, 1, QStringLiteral("../media/image1.png")}},
+                               {{QStringLiteral("xl/media/image1.png"), png}}),
+                        QStringLiteral("xlsx"));
+    EXPECT_EQ(problemsOf(document), QStringList());
+    ASSERT_EQ(document.groups.size(), 1u);
+    const ImportedGroup& group = document.groups[0];
+    const QString picture = QStringLiteral("<img src=\"%1\">").arg(pictureMark(0));
+    EXPECT_EQ(group.sharedText, QStringLiteral("患者男，45岁") + picture);
+    ASSERT_EQ(group.questions.size(), 2u);
+    EXPECT_EQ(group.questions[0].stem, QStringLiteral("诊断是"));
+    EXPECT_EQ(group.questions[1].stem, QStringLiteral("治疗是") + picture);
+    EXPECT_EQ(group.questions[1].picture, -1);
+    EXPECT_EQ(document.pictures.size(), 1u);
+}
+
 // A picture the sheet cannot give a question is named by its row and left
 // out; the questions stand.
 TEST(SheetImport, PicturesThatCannotBeImportedAreNamedByRow) {
