@@ -51,8 +51,11 @@ DailyBackup::DailyBackup(const QString& dataFolder, const QDateTime& now, QObjec
     work_->owner = this;
     QTimer::singleShot(0, this, [this, dataFolder, now] {
         work_->thread = std::thread([work = work_, dataFolder, now] {
-            giveWayToOtherWork();
+            // Clearing leftovers takes the file for a moment, which at the
+            // lowest priority could turn into seconds of waiting for every
+            // other connection.
             removeUnfinishedCopies(dataFolder);
+            giveWayToOtherWork();
             backUpOncePerDay(dataFolder, now, &work->stop);
             const std::lock_guard lock(work->mutex);
             work->done = true;

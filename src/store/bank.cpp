@@ -2,6 +2,7 @@
 
 #include "store/bank_failure.h"
 #include "store/bank_schema.h"
+#include "store/own_lock_waits.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -26,11 +27,6 @@ QString readWriteUri(const QString& filePath) {
                .toString(QUrl::FullyEncoded) +
            QStringLiteral("?mode=rw");
 }
-
-// How long a statement waits for a file another program holds before it gives
-// up: our own connections hold it for milliseconds, and a user should learn
-// within a moment that someone else has it.
-constexpr int busyTimeoutMs = 1000;
 
 // Every bank object alive in the process, for closing all of them at once.
 std::mutex liveBanksMutex;
@@ -64,8 +60,8 @@ Bank::Bank(QString filePath)
     , connectionName_(nextConnectionName())
     , thread_(QThread::currentThread()) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    // How long a statement waits for a locked file is set once it is open.
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     db_.setDatabaseName(readWriteUri(filePath_));
     const std::lock_guard lock(liveBanksMutex);
     liveBanks().push_back(this);
@@ -110,6 +106,7 @@ void Bank::open() {
     if (!db_.open())
         throw StoreError(
             QStringLiteral("无法打开题库文件“%1”：%2").arg(filePath_, db_.lastError().text()));
+    waitForLocksAsOurOwn(db_);
     try {
         checkSchema(db_, filePath_);
     } catch (...) {

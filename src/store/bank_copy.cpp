@@ -1,12 +1,15 @@
 #include "store/bank_copy.h"
 
 #include "store/bank_failure.h"
+#include "store/own_lock_waits.h"
+#include "store/sqlite_handle.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <optional>
 #include <sqlite3.h>
 
 namespace store {
@@ -16,19 +19,6 @@ namespace {
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("bank-file-%1").arg(++counter);
-}
-
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-// Asked by the database every few thousand steps of a statement; a non-zero
-// answer ends the statement.
-int stopRequested(void* stop) {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
 constexpr int stepsBetweenStopChecks = 10000;
@@ -79,9 +69,13 @@ void BankFile::open() {
         throw StoreError(
             QStringLiteral("无法打开题库文件“%1”：%2").arg(filePath_, db_.lastError().text()));
     if (stop_)
-        if (sqlite3* handle = handleOf(db_))
-            sqlite3_progress_handler(handle, stepsBetweenStopChecks, stopRequested,
-                                     const_cast<std::atomic<bool>*>(stop_));
+        if (sqlite3* handle = sqliteHandleOf(db_))
+            sqlite3_progress_handler(handle, stepsBetweenStopChecks, endRequested, this);
+}
+
+int BankFile::endRequested(void* file) {
+    const auto* self = static_cast<const BankFile*>(file);
+    return *self->stop_ || (self->steppingAside_ && SnapshotThatStepsAside::asked()) ? 1 : 0;
 }
 
 BankFile::Lock BankFile::lockExclusively() {
@@ -98,17 +92,38 @@ BankFile::Lock BankFile::lockExclusively() {
 
 void BankFile::writeSnapshot(const QString& targetPath) {
     open();
-    QSqlQuery query(db_);
-    if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
-        throw bankFailure(filePath_, QStringLiteral("无法备份题库"), query.lastError());
-    query.addBindValue(targetPath);
-    if (query.exec())
-        return;
-    // The database says only that the disk is full; where is the copy's.
-    constexpr int sqliteFull = 13;
-    if ((query.lastError().nativeErrorCode().toInt() & 0xff) == sqliteFull)
-        throw StoreError(QStringLiteral("无法写入“%1”：磁盘空间不足。").arg(targetPath));
-    throw bankFailure(filePath_, QStringLiteral("无法备份题库"), query.lastError());
+    for (int tried = 1;; ++tried) {
+        QSqlError error;
+        {
+            std::optional<SnapshotThatStepsAside> underWay;
+            if (stop_)
+                underWay.emplace();
+            steppingAside_ = bool(stop_);
+            QSqlQuery query(db_);
+            if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
+                throw bankFailure(filePath_, QStringLiteral("无法备份题库"), query.lastError());
+            query.addBindValue(targetPath);
+            const bool written = query.exec();
+            steppingAside_ = false;
+            if (written)
+                return;
+            error = query.lastError();
+        }
+        constexpr int sqliteBusy = 5, sqliteInterrupt = 9, sqliteFull = 13;
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        // Stepped aside (or found the file in the middle of a write of ours):
+        // taken again, whole, once the program's own work is done.
+        if (stop_ && !*stop_ && (code == sqliteInterrupt || code == sqliteBusy) &&
+            tried < snapshotTries) {
+            QFile::remove(targetPath);
+            SnapshotThatStepsAside::waitUntilOthersAreDone(stop_);
+            continue;
+        }
+        // The database says only that the disk is full; where is the copy's.
+        if (code == sqliteFull)
+            throw StoreError(QStringLiteral("无法写入“%1”：磁盘空间不足。").arg(targetPath));
+        throw bankFailure(filePath_, QStringLiteral("无法备份题库"), error);
+    }
 }
 
 } // namespace store

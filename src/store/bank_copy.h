@@ -22,7 +22,9 @@ void checkIntegrity(Bank& bank);
 class BankFile {
 public:
     // While a statement runs, `stop` (when given) is watched: once it is set
-    // the statement ends with an error.
+    // the statement ends with an error. A file given `stop` is the work of a
+    // background task, whose snapshot steps aside for this program's own
+    // connections (see own_lock_waits.h).
     explicit BankFile(const QString& filePath, const std::atomic<bool>* stop = nullptr);
     ~BankFile();
     BankFile(const BankFile&) = delete;
@@ -42,11 +44,18 @@ public:
 
 private:
     void open();
+    // Asked by the database every few thousand steps of a statement; a
+    // non-zero answer ends the statement.
+    static int endRequested(void* file);
+
+    // A snapshot that steps aside and is taken again gives up after this many tries.
+    static constexpr int snapshotTries = 20;
 
     QString filePath_;
     QString connectionName_;
     QSqlDatabase db_;
     const std::atomic<bool>* stop_;
+    bool steppingAside_ = false;
 };
 
 } // namespace store

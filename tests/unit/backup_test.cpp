@@ -520,4 +520,42 @@ TEST_F(BackgroundBackup, TheDailyBackupIsMadeOnceTheEventLoopRunsAndFinishesWhen
     EXPECT_EQ(backupFiles(), automaticBackups(fixture.programFolder()));
 }
 
+// The day's backup reads a large bank at the lowest priority; a write of this
+// program in the meantime must not fail as if another program held the file.
+// The snapshot steps aside for it and is taken again afterwards, so the
+// backup holds the write.
+TEST_F(BackgroundBackup, StepsAsideForAWriteOfThisProgramAndHoldsIt) {
+    // Some forty megabytes: the snapshot is still copying when the write comes.
+    OtherProgram(fixture.bankPath())
+        .run("INSERT INTO filler SELECT randomblob(200) FROM filler, "
+             "(SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL "
+             "SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL "
+             "SELECT 9)");
+    const std::atomic<bool> stop{false};
+    auto backup = std::async(std::launch::async, [&] {
+        return writeAutomaticBackup(fixture.programFolder(), QDateTime::currentDateTime(), &stop);
+    });
+    // The copy under way has pages in it.
+    const QDir folder(automaticBackupFolder(fixture.programFolder()));
+    const auto copying = [&] {
+        for (const QFileInfo& file : folder.entryInfoList({"*.part"}, QDir::Files))
+            if (file.size() > 0)
+                return true;
+        return false;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!copying() &&
+           backup.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < giveUp) {
+    }
+
+    Bank bank(fixture.bankPath());
+    EXPECT_NO_THROW(store::setQuestionFlag(bank, 7, store::QuestionFlag::Favourite, true));
+    bank.close();
+    const QString backupPath = backup.get();
+    Bank copy(backupPath);
+    EXPECT_NO_THROW(store::checkIntegrity(copy));
+    EXPECT_TRUE(favourite(copy, 7));
+}
+
 } // namespace
