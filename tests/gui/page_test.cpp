@@ -710,6 +710,10 @@ TEST(HtmlViewPages, AnEndedRendererFailsThePageUnderWayAndTheNextPageLoadsAfresh
     view.showPage(
         page, {QStringLiteral("<p id='lost'>2</p>")}, [&](bool ok) { outcome = ok; },
         QStringLiteral("while (true) {}"));
+    // The page's script goes to the renderer on the event loop's next turn;
+    // the script below must follow it, or its answer may come first.
+    QCoreApplication::sendPostedEvents(&view, QEvent::MetaCall);
+    ASSERT_TRUE(view.pageUnderWay());
     bool scriptAnswered = false;
     view.runScript("1", [&](const QVariant&) { scriptAnswered = true; });
     ASSERT_TRUE(testing_support::killRenderer(&view));
