@@ -56,7 +56,10 @@ protected:
 
     search::SearchField* field() { return child<search::SearchField>("searchField"); }
 
-    // Types `text` into the search field as a user would, from Ctrl+F to Enter.
+    // Types `text` into the search field as a user would, from Ctrl+F to Enter,
+    // and waits for the page of results. A page that fails (its renderer ended)
+    // is shown again from what is stored, so what counts is the results on
+    // the page, not the first page that reports.
     bool search(const QString& text) {
         // The window is the active one again, as after any dialog a user closed.
         QApplication::setActiveWindow(window.get());
@@ -65,7 +68,7 @@ protected:
         type(field(), text);
         QSignalSpy shown(window.get(), &app::MainWindow::pageShown);
         QTest::keyClick(field(), Qt::Key_Return);
-        return shown.wait(20000);
+        return shown.wait(20000) && waitUntil([&] { return pageText().contains("找到 "); });
     }
 
     QString pageText() { return evaluate(window->page(), "document.body.innerText").toString(); }
