@@ -92,12 +92,14 @@ BankFile::Lock BankFile::lockExclusively() {
 
 void BankFile::writeSnapshot(const QString& targetPath) {
     open();
+    // Under way until the last try has ended, so that a connection of ours
+    // that began to wait for one try keeps waiting while the next one waits.
+    std::optional<SnapshotThatStepsAside> underWay;
+    if (stop_)
+        underWay.emplace();
     for (int tried = 1;; ++tried) {
         QSqlError error;
         {
-            std::optional<SnapshotThatStepsAside> underWay;
-            if (stop_)
-                underWay.emplace();
             steppingAside_ = bool(stop_);
             QSqlQuery query(db_);
             if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
