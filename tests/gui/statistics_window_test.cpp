@@ -241,8 +241,10 @@ TEST_F(StatisticsWindowTest, FillsAPartPerTurnWhileTheWindowAnswersAndShowsWhatT
     QCoreApplication::processEvents();
 
     // A timer of no delay comes at every turn of the event loop: it sees the
-    // window counting and the chapter table part made.
-    bool sawCounting = false, sawPartOfTheChapters = false;
+    // chapter table part made. (Whether a turn also comes while the worker
+    // still counts depends on how fast it reads; the counting text is checked
+    // as the window opens.)
+    bool sawPartOfTheChapters = false;
     int turns = 0;
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
@@ -250,8 +252,6 @@ TEST_F(StatisticsWindowTest, FillsAPartPerTurnWhileTheWindowAnswersAndShowsWhatT
         record::StatisticsWindow* statistics = window->statisticsWindow();
         if (!statistics || statistics->isFilled())
             return;
-        sawCounting |= statistics->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text() ==
-                       record::countingText;
         auto* table = statistics->findChild<QTableWidget*>(QStringLiteral("chapterTable"));
         sawPartOfTheChapters |=
             table->rowCount() > 0 && table->item(0, 0) && !table->item(table->rowCount() - 1, 0);
@@ -265,7 +265,6 @@ TEST_F(StatisticsWindowTest, FillsAPartPerTurnWhileTheWindowAnswersAndShowsWhatT
     EXPECT_FALSE(part<QPushButton>(statistics, "weakPointDrillButton")->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return statistics->isFilled(); }));
     turn.stop();
-    EXPECT_TRUE(sawCounting);
     EXPECT_TRUE(sawPartOfTheChapters);
     EXPECT_GT(turns, 5);
 
