@@ -69,13 +69,13 @@ void BankFile::open() {
         throw StoreError(
             QStringLiteral("无法打开题库文件“%1”：%2").arg(filePath_, db_.lastError().text()));
     if (stop_)
-        if (sqlite3* handle = sqliteHandleOf(db_))
+        if (sqlite3* handle = sqliteHandleOf(db_.driver()))
             sqlite3_progress_handler(handle, stepsBetweenStopChecks, endRequested, this);
 }
 
 int BankFile::endRequested(void* file) {
     const auto* self = static_cast<const BankFile*>(file);
-    return *self->stop_ || (self->steppingAside_ && SnapshotThatStepsAside::asked()) ? 1 : 0;
+    return *self->stop_ || SnapshotThatStepsAside::asked() ? 1 : 0;
 }
 
 BankFile::Lock BankFile::lockExclusively() {
@@ -100,29 +100,26 @@ void BankFile::writeSnapshot(const QString& targetPath) {
     for (int tried = 1;; ++tried) {
         QSqlError error;
         {
-            steppingAside_ = bool(stop_);
             QSqlQuery query(db_);
             if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
                 throw bankFailure(filePath_, QStringLiteral("无法备份题库"), query.lastError());
             query.addBindValue(targetPath);
-            const bool written = query.exec();
-            steppingAside_ = false;
-            if (written)
+            if (query.exec())
                 return;
             error = query.lastError();
         }
-        constexpr int sqliteBusy = 5, sqliteInterrupt = 9, sqliteFull = 13;
+        // Extended result codes keep the primary code in their low byte.
         const int code = error.nativeErrorCode().toInt() & 0xff;
         // Stepped aside (or found the file in the middle of a write of ours):
         // taken again, whole, once the program's own work is done.
-        if (stop_ && !*stop_ && (code == sqliteInterrupt || code == sqliteBusy) &&
+        if (stop_ && !*stop_ && (code == SQLITE_INTERRUPT || code == SQLITE_BUSY) &&
             tried < snapshotTries) {
             QFile::remove(targetPath);
             SnapshotThatStepsAside::waitUntilOthersAreDone(stop_);
             continue;
         }
         // The database says only that the disk is full; where is the copy's.
-        if (code == sqliteFull)
+        if (code == SQLITE_FULL)
             throw StoreError(QStringLiteral("无法写入“%1”：磁盘空间不足。").arg(targetPath));
         throw bankFailure(filePath_, QStringLiteral("无法备份题库"), error);
     }

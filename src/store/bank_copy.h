@@ -23,7 +23,7 @@ class BankFile {
 public:
     // While a statement runs, `stop` (when given) is watched: once it is set
     // the statement ends with an error. A file given `stop` is the work of a
-    // background task, whose snapshot steps aside for this program's own
+    // background task, whose statements step aside for this program's own
     // connections (see own_lock_waits.h).
     explicit BankFile(const QString& filePath, const std::atomic<bool>* stop = nullptr);
     ~BankFile();
@@ -55,7 +55,6 @@ private:
     QString connectionName_;
     QSqlDatabase db_;
     const std::atomic<bool>* stop_;
-    bool steppingAside_ = false;
 };
 
 } // namespace store

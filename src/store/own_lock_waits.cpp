@@ -73,7 +73,7 @@ int waitForLock(void*, int attempt) {
 } // namespace
 
 void waitForLocksAsOurOwn(const QSqlDatabase& db) {
-    if (sqlite3* connection = sqliteHandleOf(db))
+    if (sqlite3* connection = sqliteHandleOf(db.driver()))
         sqlite3_busy_handler(connection, waitForLock, nullptr);
 }
 

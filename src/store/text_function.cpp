@@ -1,5 +1,7 @@
 #include "store/text_function.h"
 
+#include "store/sqlite_handle.h"
+
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -23,11 +25,11 @@ void callTextFunction(sqlite3_context* context, int, sqlite3_value** arguments) 
 sqlite3* connectionOf(Bank& bank) {
     // The connection's handle, through a statement on it (which opens it when closed).
     StatementResult statement = bank.execute(QStringLiteral("SELECT 1"));
-    const QVariant handle = statement.row().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3* connection = sqliteHandleOf(statement.row().driver());
+    if (!connection)
         throw StoreError(
             QStringLiteral("无法使用题库文件“%1”：数据库驱动不是 SQLite。").arg(bank.filePath()));
-    return *static_cast<sqlite3* const*>(handle.constData());
+    return connection;
 }
 
 int define(Bank& bank, sqlite3* connection, const char* name, const TextFunction* function) {
