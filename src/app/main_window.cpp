@@ -3,16 +3,11 @@
 #include "app/main_window.h"
 
 #include "app/chapter_tree_view.h"
+#include "app/startup_profile.h"
 #include "app/startup_texts.h"
 #include "collections/view_mode.h"
-#include "collections/wrong_question_manager.h"
-#include "exam/exam_entry.h"
 #include "exam/paper_drawer.h"
-#include "import/import_dialog.h"
-#include "services/backup_dialog.h"
 #include "services/daily_backup.h"
-#include "services/feedback_dialog.h"
-#include "services/restore_dialog.h"
 #include "services/update_notifier.h"
 #include "web/html_view.h"
 #include "widgets/prompter.h"
@@ -47,10 +42,17 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     // Pictures a user imports are kept with the bank, in the data folder.
     web::HtmlView::setUserPictureFolder(dataFolder_ + QStringLiteral("pic/"));
 
+    // The browser takes longest to start: it starts on the template first,
+    // while the rest of the window is built.
+    pageView_ = createPageView();
+    pageView_->preloadTemplate(programFolder_ + QStringLiteral("ty.html"));
+    markStartup("window: page view made, its template loading");
+
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(3, 3, 3, 3);
     frame->setSpacing(0);
     frame->addWidget(createTitleBar());
+    markStartup("window: title bar");
     frame->addWidget(createToolBar());
     auto* main = new widgets::QuietSplitter(Qt::Horizontal, this);
     main->setObjectName(QStringLiteral("Panel1"));
@@ -59,8 +61,6 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     main->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(0, 134, 143); }"));
     main->addWidget(createTreePanel());
     main->addWidget(createPagePanel());
-    // The browser starts on the template while the rest of the window is built.
-    pageView_->preloadTemplate(programFolder_ + QStringLiteral("ty.html"));
     main->setStretchFactor(1, 1);
     main->setSizes({257, 743});
     frame->addWidget(main, 1);
@@ -70,25 +70,14 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     if (choices_.textSize > 0)
         fontLevel_ = choices_.fontLevel;
     updatePageScript();
+    markStartup("window: tool bar, tree, page bar and status bar");
 
     chapterNameLabel_ = new QLabel(this);
     chapterNameLabel_->setObjectName(QStringLiteral("Label1"));
     chapterNameLabel_->setTextFormat(Qt::PlainText);
     chapterNameLabel_->hide();
-    feedbackDialog_ = new services::FeedbackDialog(programFolder_, subjectNameText,
-                                                   settings_.feedback, prompter_, this);
-    wrongQuestionManager_ = new collections::WrongQuestionManager(dataFolder_, prompter_, this);
-    examEntry_ = new exam::ExamEntry(programFolder_, dataFolder_, prompter_, desktop_, this);
-    backupDialog_ = new services::BackupDialog(programFolder_, dataFolder_, prompter_, this);
-    restoreDialog_ = new services::RestoreDialog(programFolder_, dataFolder_, prompter_, this);
-    importDialog_ = new importer::ImportDialog(dataFolder_, prompter_, this);
-    connect(importDialog_, &importer::ImportDialog::imported, this,
-            &MainWindow::showImportedChapter);
-    connect(restoreDialog_, &services::RestoreDialog::restored, this,
-            &MainWindow::showRestoredBank);
     updateNotifier_ =
         new services::UpdateNotifier(programFolder_, dataFolder_, prompter_, desktop_, this);
-
     new services::DailyBackup(dataFolder_, QDateTime::currentDateTime(), this);
     if (!isMaximized()) {
         const QRect screen = this->screen()->geometry();

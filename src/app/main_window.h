@@ -116,13 +116,15 @@ public:
     void setNightMode(bool on);
     bool layoutChanged() const { return layoutChanged_; }
     QString statusPanelText(int panel) const;
-    services::FeedbackDialog* feedbackDialog() const { return feedbackDialog_; }
     const QString& subjectFolder() const { return subjectFolder_; }
     const QString& updateInfoUrl() const { return updateInfoUrl_; }
-    exam::ExamEntry* examEntry() const { return examEntry_; }
-    services::BackupDialog* backupDialog() const { return backupDialog_; }
-    services::RestoreDialog* restoreDialog() const { return restoreDialog_; }
-    importer::ImportDialog* importDialog() const { return importDialog_; }
+    // The dialogs, each made when first asked for: start-up does not wait for them.
+    services::FeedbackDialog* feedbackDialog();
+    collections::WrongQuestionManager* wrongQuestionManager();
+    exam::ExamEntry* examEntry();
+    services::BackupDialog* backupDialog();
+    services::RestoreDialog* restoreDialog();
+    importer::ImportDialog* importDialog();
     services::UpdateNotifier* updateNotifier() const { return updateNotifier_; }
     record::StatisticsWindow* statisticsWindow() const { return statisticsWindow_; }
     // The tree's tooltip of the node at `position`: a chapter's figures.
@@ -149,6 +151,9 @@ private:
     QWidget* createTitleBar();
     QWidget* createToolBar();
     QWidget* createTreePanel();
+    // The page's view, without its panel: it is made before the rest of the
+    // window, as the browser takes longest to start.
+    web::HtmlView* createPageView();
     QWidget* createPagePanel();
     void createPracticeModeButtons(QWidget* bar);
     void showInstantJudgingState();
@@ -232,6 +237,8 @@ private:
     void openShop();
     void openHelp();
     void openStatistics();
+    // A statistics window on screen reads its figures again: the bank changed.
+    void refreshShownStatistics();
     // Shows a chapter of the whole bank, as a click on it in the tree does.
     void openChapterById(qint64 chapterId);
     void openImportDialog();

@@ -250,19 +250,23 @@ QWidget* MainWindow::createPagePanel() {
     connect(fullScreenButton_, &PictureButton::clicked, this, &MainWindow::enterFullScreen);
     connect(leaveFullScreenButton_, &PictureButton::clicked, this, &MainWindow::leaveFullScreen);
     column->addWidget(bar);
-
-    pageView_ = new web::HtmlView(panel);
-    pageView_->setObjectName(QStringLiteral("WebBrowser1"));
-    pageView_->setAccessibleName(QStringLiteral("试题"));
-    pageView_->setCursor(Qt::PointingHandCursor);
-    // The page never navigates away: its buttons' addresses are commands, and
-    // that holds while a page is being rendered and across view switches too.
-    pageView_->setInterceptNavigation(true);
-    connect(pageView_, &web::HtmlView::navigationIntercepted, this, &MainWindow::runPageCommand);
-    connect(pageView_, &web::HtmlView::renderProcessEnded, this,
-            &MainWindow::reloadAfterRendererEnded);
+    // The view was made first; here it joins the window, and the keyboard's
+    // order of controls takes it where it stands among them.
     column->addWidget(pageView_, 1);
     return panel;
+}
+
+web::HtmlView* MainWindow::createPageView() {
+    auto* view = new web::HtmlView();
+    view->setObjectName(QStringLiteral("WebBrowser1"));
+    view->setAccessibleName(QStringLiteral("试题"));
+    view->setCursor(Qt::PointingHandCursor);
+    // The page never navigates away: its buttons' addresses are commands, and
+    // that holds while a page is being rendered and across view switches too.
+    view->setInterceptNavigation(true);
+    connect(view, &web::HtmlView::navigationIntercepted, this, &MainWindow::runPageCommand);
+    connect(view, &web::HtmlView::renderProcessEnded, this, &MainWindow::reloadAfterRendererEnded);
+    return view;
 }
 
 // 随机练习 (with its menu of counts) and the 即时判题 toggle (one button for

@@ -288,11 +288,12 @@ void MainWindow::editNote(qint64 questionId) {
 }
 
 void MainWindow::errorReportPreview(qint64 questionId) {
-    feedbackDialog_->prepare();
+    services::FeedbackDialog* feedback = feedbackDialog();
+    feedback->prepare();
     bank_.reopen();
     const practice::QuestionPreview preview = practice::buildQuestionPreview(bank_, questionId);
     bank_.close();
-    feedbackDialog_->showQuestion(preview);
+    feedback->showQuestion(preview);
     pageView_->setTextZoom(1);
 }
 

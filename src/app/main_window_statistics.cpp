@@ -3,10 +3,8 @@
 
 #include "app/chapter_tree_view.h"
 #include "app/main_window.h"
-#include "import/import_dialog.h"
 #include "record/statistics.h"
 #include "record/statistics_window.h"
-#include "services/restore_dialog.h"
 
 #include <QScreen>
 #include <algorithm>
@@ -20,15 +18,6 @@ void MainWindow::openStatistics() {
                 &MainWindow::openChapterById);
         connect(statisticsWindow_, &record::StatisticsWindow::weakPointDrillRequested, this,
                 &MainWindow::openWeakPointDrill);
-        // Another bank or new chapters: figures on screen would be of the old ones.
-        const auto refreshWhenShown = [this] {
-            if (statisticsWindow_->isVisible())
-                statisticsWindow_->refresh();
-        };
-        connect(restoreDialog_, &services::RestoreDialog::restored, statisticsWindow_,
-                refreshWhenShown);
-        connect(importDialog_, &importer::ImportDialog::imported, statisticsWindow_,
-                refreshWhenShown);
         // Over the main window, and whole on its screen.
         QRect place(QPoint(), statisticsWindow_->size());
         place.moveCenter(geometry().center());
@@ -41,6 +30,11 @@ void MainWindow::openStatistics() {
     statisticsWindow_->show();
     statisticsWindow_->raise();
     statisticsWindow_->activateWindow();
+}
+
+void MainWindow::refreshShownStatistics() {
+    if (statisticsWindow_ && statisticsWindow_->isVisible())
+        statisticsWindow_->refresh();
 }
 
 void MainWindow::openChapterById(qint64 chapterId) {

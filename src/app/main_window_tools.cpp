@@ -13,12 +13,12 @@ namespace app {
 
 void MainWindow::openBackupDialog() {
     skipAutoOpen_ = true;
-    prompter_.showModal(*backupDialog_);
+    prompter_.showModal(*backupDialog());
 }
 
 void MainWindow::openRestoreDialog() {
     skipAutoOpen_ = true;
-    prompter_.showModal(*restoreDialog_);
+    prompter_.showModal(*restoreDialog());
 }
 
 void MainWindow::showRestoredBank() {
@@ -29,16 +29,18 @@ void MainWindow::showRestoredBank() {
     readBankTexts();
     rebuildTree();
     openFirstChapter();
+    refreshShownStatistics();
 }
 
 void MainWindow::openImportDialog() {
     skipAutoOpen_ = true;
-    prompter_.showModal(*importDialog_);
+    prompter_.showModal(*importDialog());
 }
 
 void MainWindow::showImportedChapter(qint64 chapterId) {
     readBankTexts();
     openWholeBank();
+    refreshShownStatistics();
     const auto at = std::find(nodeIds_.cbegin(), nodeIds_.cend(), chapterId);
     if (at == nodeIds_.cend())
         return;

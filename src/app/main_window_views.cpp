@@ -18,12 +18,12 @@ void MainWindow::openFavourites() {
 }
 
 void MainWindow::openWrongQuestions() {
-    prompter_.showModal(*wrongQuestionManager_);
+    prompter_.showModal(*wrongQuestionManager());
     switchToCollection(collections::wrongQuestions());
 }
 
 void MainWindow::enterExamRoom() {
-    examEntry_->run();
+    examEntry()->run();
 }
 
 void MainWindow::switchToCollection(const collections::Collection& collection) {

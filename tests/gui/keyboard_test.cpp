@@ -276,6 +276,29 @@ TEST_F(Keyboard, PictureButtonsAreNamedFocusableAndPressedByKeys) {
     EXPECT_TRUE(child("NewImage10")->isVisibleTo(window.get()));
 }
 
+// Tab takes the window's parts in the order they stand, from the title bar
+// down to the status bar, though the page's view is made before the others.
+TEST_F(Keyboard, TabTakesThePartsOfTheWindowInTheOrderTheyStand) {
+    QList<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain())
+        chain << w;
+    const QList<QWidget*> parts = {child("searchField"), child("gjst"),       tree(),
+                                   child("NewImage10"),  child("NewImage12"), window->page(),
+                                   child("nightMode")};
+    qsizetype before = -1;
+    for (QWidget* part : parts) {
+        ASSERT_NE(part, nullptr);
+        const qsizetype at = chain.indexOf(part);
+        EXPECT_GT(at, before) << part->objectName().toStdString();
+        before = at;
+    }
+    // From the page bar's last button the next Tab goes into the page.
+    QWidget* lastOfBar = child(window->instantJudging() ? "InstantJudgingOn" : "InstantJudgingOff");
+    lastOfBar->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(pageHasFocus()) << QApplication::focusWidget()->objectName().toStdString();
+}
+
 // Every dialog of the tool bar and of the page closes with Esc.
 TEST_F(Keyboard, EveryDialogClosesWithEscape) {
     const std::pair<const char*, const char*> dialogs[] = {{"Ctrl+B", "TForm13"},
