@@ -71,21 +71,28 @@ ChapterTreeView::ChapterTreeView(const QString& programFolder, QWidget* parent)
     connect(this, &QTreeWidget::itemCollapsed, viewport(), qOverload<>(&QWidget::update));
 }
 
-void ChapterTreeView::clearRows() {
+void ChapterTreeView::setRows(const std::vector<TreeRow>& rows) {
     clear();
     items_.clear();
-    lastOfLevel_[0] = lastOfLevel_[1] = nullptr;
-}
-
-void ChapterTreeView::addRow(const TreeRow& row) {
-    QTreeWidgetItem* parent = row.level == 0 ? nullptr : lastOfLevel_[row.level - 1];
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, row.caption);
-    item->setIcon(0, nodeIcon_);
-    item->setData(0, positionRole, int(items_.size()));
-    items_.push_back(item);
-    if (row.level < 2)
-        lastOfLevel_[row.level] = item;
+    items_.reserve(rows.size());
+    // The rows are put together away from the tree and handed to it at once:
+    // each row added to the tree itself costs it an update of its model, which
+    // for the thousands of chapters of a large bank held the window up.
+    QList<QTreeWidgetItem*> topLevel;
+    QTreeWidgetItem* lastOfLevel[2] = {};
+    for (const TreeRow& row : rows) {
+        QTreeWidgetItem* parent = row.level == 0 ? nullptr : lastOfLevel[row.level - 1];
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
+        if (!parent)
+            topLevel.push_back(item);
+        item->setText(0, row.caption);
+        item->setIcon(0, nodeIcon_);
+        item->setData(0, positionRole, int(items_.size()));
+        items_.push_back(item);
+        if (row.level < 2)
+            lastOfLevel[row.level] = item;
+    }
+    addTopLevelItems(topLevel);
 }
 
 QTreeWidgetItem* ChapterTreeView::nodeAt(int position) const {

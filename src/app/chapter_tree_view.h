@@ -4,6 +4,7 @@
 
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 namespace app {
 
@@ -20,8 +21,8 @@ class ChapterTreeView : public QTreeWidget {
 public:
     ChapterTreeView(const QString& programFolder, QWidget* parent);
 
-    void clearRows();
-    void addRow(const TreeRow& row);
+    // The rows in tree-position order, in place of those shown.
+    void setRows(const std::vector<TreeRow>& rows);
 
     int nodeCount() const { return int(items_.size()); }
     QTreeWidgetItem* nodeAt(int position) const;
@@ -49,7 +50,6 @@ private:
 
     QIcon nodeIcon_;
     std::vector<QTreeWidgetItem*> items_;
-    QTreeWidgetItem* lastOfLevel_[2] = {};
     int pressedPosition_ = -1;
     std::function<QString(int)> tooltipSource_;
 };

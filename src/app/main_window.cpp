@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -161,11 +162,13 @@ void MainWindow::rebuildTree() {
 }
 
 void MainWindow::fillTree() {
-    chapterTree_->clearRows();
     nodeIds_.clear();
+    std::vector<TreeRow> rows;
+    // A store failure shows the rows read before it.
+    const auto showRows = qScopeGuard([&] { chapterTree_->setRows(rows); });
     bank_.reopen();
-    buildChapterTree(bank_, collections::viewModeOfKey(viewKey_), [this](const TreeRow& row) {
-        chapterTree_->addRow(row);
+    buildChapterTree(bank_, collections::viewModeOfKey(viewKey_), [&](const TreeRow& row) {
+        rows.push_back(row);
         nodeIds_.push_back(row.chapterId);
     });
     bank_.close();
