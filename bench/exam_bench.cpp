@@ -21,7 +21,7 @@
 namespace {
 
 // Fixed, so every run draws the same papers.
-class SeededRandom : public exam::RandomSource {
+class SeededRandom : public base::RandomSource {
 public:
     quint32 below(quint32 bound) override { return engine_() % bound; }
 

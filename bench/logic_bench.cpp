@@ -6,11 +6,11 @@
 #include "collections/collections.h"
 #include "practice/grader.h"
 #include "practice/page_builder.h"
-#include "record/sitting.h"
 #include "store/bank.h"
 #include "store/own_tables.h"
 #include "store/question_statements.h"
 #include "store/record_tables.h"
+#include "store/sitting.h"
 #include "store/tree_statements.h"
 #include "synthetic_bank.h"
 
@@ -88,7 +88,7 @@ void RecordSittingOf1000Questions(benchmark::State& state) {
     SyntheticFolder folder({1000, 7, 1000});
     store::Bank bank(folder.path());
     const int chapter = firstChapter(bank);
-    record::Sitting sitting;
+    store::Sitting sitting;
     sitting.chapterId = chapter;
     sitting.title = QStringLiteral("章");
     sitting.finishedAt = QDateTime::currentDateTime();
@@ -103,9 +103,9 @@ void RecordSittingOf1000Questions(benchmark::State& state) {
                                      right,
                                      {}});
     }
-    record::recordSitting(bank, sitting); // the tables made before the runs
+    store::recordSitting(bank, sitting); // the tables made before the runs
     for (auto _ : state)
-        record::recordSitting(bank, sitting);
+        store::recordSitting(bank, sitting);
 }
 BENCHMARK(RecordSittingOf1000Questions)->Unit(benchmark::kMillisecond);
 

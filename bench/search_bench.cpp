@@ -101,7 +101,7 @@ std::vector<qint64> everyChapter(store::Bank& bank) {
     return chapters;
 }
 
-class SeededRandom : public exam::RandomSource {
+class SeededRandom : public base::RandomSource {
 public:
     quint32 below(quint32 bound) override { return quint32(engine_() % bound); }
 

@@ -1,7 +1,7 @@
 #include "synthetic_history.h"
 
-#include "record/sitting.h"
 #include "store/bank.h"
+#include "store/sitting.h"
 
 #include <QHash>
 #include <optional>
@@ -52,13 +52,13 @@ public:
     }
 
     // The next sitting, oldest first; none after the last.
-    std::optional<record::Sitting> next() {
+    std::optional<store::Sitting> next() {
         if (practiceLeft_ <= 0 && examsLeft_ <= 0)
             return std::nullopt;
         const bool exam = examsLeft_ > 0 &&
                           (practiceLeft_ <= 0 ||
                            below(int(practiceLeft_ / examsLeft_) + 1) < shape_.questionsPerExam);
-        record::Sitting sitting;
+        store::Sitting sitting;
         if (exam) {
             sitting = examSitting();
             --examsLeft_;
@@ -79,10 +79,10 @@ private:
 
     int below(int bound) { return int(engine_() % std::uint32_t(std::max(1, bound))); }
 
-    record::AnsweredQuestion answer(const store::Question& question, const QString& tid) {
+    store::AnsweredQuestion answer(const store::Question& question, const QString& tid) {
         const Place place = places_.value(question.id);
         const QString right = question.answer.trimmed();
-        record::AnsweredQuestion answered{
+        store::AnsweredQuestion answered{
             question.id, place.chapter, place.typeCode, {}, right, false, tid};
         const int roll = below(80);
         if (roll < 10)
@@ -94,10 +94,10 @@ private:
         return answered;
     }
 
-    record::Sitting chapterSitting(long long left) {
+    store::Sitting chapterSitting(long long left) {
         const Chapter& chapter = chapters_[size_t(below(int(chapters_.size())))];
-        record::Sitting sitting;
-        sitting.kind = record::SittingKind::Chapter;
+        store::Sitting sitting;
+        sitting.kind = store::SittingKind::Chapter;
         sitting.chapterId = chapter.id;
         sitting.title = QStringLiteral("章节 %1").arg(chapter.id);
         const size_t count = std::min<size_t>(chapter.questions.size(), size_t(left));
@@ -107,9 +107,9 @@ private:
         return sitting;
     }
 
-    record::Sitting examSitting() {
-        record::Sitting sitting;
-        sitting.kind = record::SittingKind::Exam;
+    store::Sitting examSitting() {
+        store::Sitting sitting;
+        sitting.kind = store::SittingKind::Exam;
         sitting.title = QStringLiteral("模拟考试");
         const int stride = std::max(1, int(all_->size()) / shape_.questionsPerExam);
         int at = below(stride);
@@ -141,8 +141,8 @@ void writeSyntheticHistory(const BankContent& content, const HistoryShape& shape
     store::Bank bank(bankPath);
     History history(content, shape);
     bank.inTransaction([&] {
-        while (const std::optional<record::Sitting> sitting = history.next())
-            record::recordSitting(bank, *sitting);
+        while (const std::optional<store::Sitting> sitting = history.next())
+            store::recordSitting(bank, *sitting);
     });
 }
 

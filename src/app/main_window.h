@@ -30,8 +30,10 @@ class WrongQuestionManager;
 
 namespace exam {
 class ExamEntry;
+}
+namespace base {
 class RandomSource;
-} // namespace exam
+}
 
 namespace record {
 class StatisticsWindow;
@@ -110,7 +112,7 @@ public:
     int fontLevel() const { return fontLevel_; }
     bool instantJudging() const { return choices_.instantJudging; }
     // The source random practice draws with; the system's unless a test sets one.
-    void setRandomSource(std::unique_ptr<exam::RandomSource> random);
+    void setRandomSource(std::unique_ptr<base::RandomSource> random);
     bool nightMode() const { return nightMode_; }
     // Night mode on or off, for the whole program; remembered.
     void setNightMode(bool on);
@@ -349,7 +351,7 @@ private:
     bool pageComplete_ = false;
     // The drawn questions on show, graded and redone instead of a chapter.
     std::shared_ptr<const practice::PracticeSelection> drawnPage_;
-    std::unique_ptr<exam::RandomSource> random_;
+    std::unique_ptr<base::RandomSource> random_;
     QString subjectFolder_;
     QString updateInfoUrl_;
 };

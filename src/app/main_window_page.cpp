@@ -2,8 +2,9 @@
 
 #include "app/chapter_tree_view.h"
 #include "app/main_window.h"
+#include "base/random_source.h"
+#include "base/script_literal.h"
 #include "collections/view_mode.h"
-#include "exam/paper_drawer.h"
 #include "practice/grader.h"
 #include "practice/note_editor.h"
 #include "practice/page_builder.h"
@@ -16,7 +17,6 @@
 #include "store/question_statements.h"
 #include "store/tree_statements.h"
 #include "web/html_view.h"
-#include "web/script_literal.h"
 #include "widgets/prompter.h"
 
 #include <QElapsedTimer>
@@ -281,7 +281,7 @@ void MainWindow::editNote(qint64 questionId) {
     // The note changes in place: the answers ticked on the page stay.
     pageView_->runScript(
         QStringLiteral("(function (e) { if (e) { e.innerHTML = ") +
-        web::scriptString(practice::noteBlockHtml(saved)) +
+        base::scriptString(practice::noteBlockHtml(saved)) +
         QStringLiteral("; e.style.display = '%1'; } })(document.getElementById('note%2'))")
             .arg(saved.isEmpty() ? QStringLiteral("none") : QString())
             .arg(questionId));
@@ -399,7 +399,7 @@ void MainWindow::redoChapter() {
         showChapter(chapterId);
 }
 
-void MainWindow::setRandomSource(std::unique_ptr<exam::RandomSource> random) {
+void MainWindow::setRandomSource(std::unique_ptr<base::RandomSource> random) {
     random_ = std::move(random);
 }
 
@@ -428,7 +428,7 @@ std::vector<qint64> MainWindow::selectedChapters() const {
 void MainWindow::startRandomPractice(int count) {
     skipAutoOpen_ = true;
     if (!random_)
-        random_ = std::make_unique<exam::SystemRandom>();
+        random_ = std::make_unique<base::SystemRandom>();
     const std::vector<qint64> chapters = selectedChapters();
     auto selection = std::make_shared<practice::PracticeSelection>();
     if (!reportingErrors([&] {

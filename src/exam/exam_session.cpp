@@ -3,10 +3,10 @@
 #include "exam/answer_sheet.h"
 #include "exam/paper_drawer.h"
 #include "practice/answer_match.h"
-#include "record/sitting.h"
 #include "store/exam_statements.h"
 #include "store/question_set_statements.h"
 #include "store/question_statements.h"
+#include "store/sitting.h"
 
 #include <QHash>
 
@@ -29,14 +29,14 @@ QString tableRow(const QString& name, int total, int right) {
 }
 
 // Fills in each question's chapter and type code from the bank.
-void placeInBank(store::Bank& bank, record::Sitting& sitting) {
+void placeInBank(store::Bank& bank, store::Sitting& sitting) {
     std::vector<qint64> ids;
-    for (const record::AnsweredQuestion& question : sitting.questions)
+    for (const store::AnsweredQuestion& question : sitting.questions)
         ids.push_back(question.questionId);
     QHash<qint64, store::QuestionOrigin> places;
     for (const store::QuestionOrigin& place : store::originsOfQuestions(bank, ids))
         places.insert(place.questionId, place);
-    for (record::AnsweredQuestion& question : sitting.questions)
+    for (store::AnsweredQuestion& question : sitting.questions)
         if (const auto place = places.constFind(question.questionId); place != places.cend()) {
             question.chapterId = place->chapterId;
             question.typeCode = place->typeCode;
@@ -45,10 +45,10 @@ void placeInBank(store::Bank& bank, record::Sitting& sitting) {
 
 // Records the graded paper in a transaction of its own: the hand-in has
 // written nothing else. Returns what to tell the user when it is not kept.
-QString recordHandIn(store::Bank& bank, record::Sitting& sitting) {
+QString recordHandIn(store::Bank& bank, store::Sitting& sitting) {
     try {
         placeInBank(bank, sitting);
-        return record::recordSittingOrExplain(bank, sitting);
+        return store::recordSittingOrExplain(bank, sitting);
     } catch (const store::StoreError& error) {
         return QStringLiteral("本次考试没有记入学习记录：%1").arg(error.message());
     }
@@ -322,8 +322,8 @@ SessionStep ExamSession::handIn(const web::ControlSnapshot& controls) {
     step.progress = step.answeredCount = answeredCount();
     handedIn_ = true;
     TypeTally tallies[4];
-    record::Sitting sitting;
-    sitting.kind = record::SittingKind::Exam;
+    store::Sitting sitting;
+    sitting.kind = store::SittingKind::Exam;
     sitting.title = examSittingTitle;
     for (const store::PaperItem& item : store::paperItems(bank_)) {
         int type = 0;

@@ -158,7 +158,7 @@ bool ExamWindow::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-void ExamWindow::setRandomSource(std::unique_ptr<RandomSource> random) {
+void ExamWindow::setRandomSource(std::unique_ptr<base::RandomSource> random) {
     random_ = std::move(random);
 }
 
@@ -174,7 +174,7 @@ void ExamWindow::drawPaper() {
     wait.repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!random_)
-        random_ = std::make_unique<SystemRandom>();
+        random_ = std::make_unique<base::SystemRandom>();
     std::vector<store::PaperItem> items;
     std::optional<QString> failure;
     try {

@@ -19,10 +19,13 @@ namespace web {
 class HtmlView;
 }
 
+namespace base {
+class RandomSource;
+}
+
 namespace exam {
 
 class AnswerKeyWatcher;
-class RandomSource;
 
 // The fill of an answer-sheet cell in `colour` and of its legend's swatch.
 QString cellFill(CellColour colour, bool night);
@@ -58,7 +61,7 @@ public:
     void handIn();
 
     // The drawing's offsets; the system's unless a test fixes them first.
-    void setRandomSource(std::unique_ptr<RandomSource> random);
+    void setRandomSource(std::unique_ptr<base::RandomSource> random);
     ExamSession* session() const { return session_.get(); }
 
 signals:
@@ -143,7 +146,7 @@ private:
     bool pageReloaded_ = false;
     // A hand-in waits on the page's controls.
     bool handInWaiting_ = false;
-    std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<base::RandomSource> random_;
     std::unique_ptr<ExamSession> session_;
     std::function<void()> pendingSheetMarks_;
 };

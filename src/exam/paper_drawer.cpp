@@ -3,8 +3,6 @@
 #include "store/exam_statements.h"
 #include "store/question_statements.h"
 
-#include <QRandomGenerator>
-
 namespace exam {
 
 namespace {
@@ -28,11 +26,8 @@ store::PaperItem questionItem(int number, ExamType type, const store::Question& 
 
 } // namespace
 
-quint32 SystemRandom::below(quint32 bound) {
-    return QRandomGenerator::global()->bounded(bound);
-}
-
-std::vector<int> strideWalk(int poolSize, int count, bool firstOfPaper, RandomSource& random) {
+std::vector<int> strideWalk(int poolSize, int count, bool firstOfPaper,
+                            base::RandomSource& random) {
     std::vector<int> taken;
     if (poolSize <= 0 || count <= 0)
         return taken;
@@ -64,7 +59,7 @@ std::array<int, 4> sectionCounts(store::Bank& bank) {
     return counts;
 }
 
-std::vector<store::PaperItem> drawPaper(store::Bank& bank, RandomSource& random) {
+std::vector<store::PaperItem> drawPaper(store::Bank& bank, base::RandomSource& random) {
     return bank.inTransaction([&] {
         for (ExamType type : sections)
             store::retagGroupQuestions(bank, type);

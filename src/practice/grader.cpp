@@ -3,8 +3,8 @@
 #include "practice/chapter_content.h"
 #include "practice/page_fragments.h"
 #include "practice/random_practice.h"
-#include "record/sitting.h"
 #include "store/question_statements.h"
+#include "store/sitting.h"
 #include "store/tally_statements.h"
 #include "store/tree_statements.h"
 
@@ -85,7 +85,7 @@ std::vector<store::Tally> mergeHeadings(std::vector<store::Tally> rows) {
 // Grades every question `chapter` shows and writes the grading and its sitting
 // in one transaction.
 GradingResult gradePage(store::Bank& bank, ChapterContent& chapter,
-                        const web::ControlSnapshot& controls, record::Sitting sitting,
+                        const web::ControlSnapshot& controls, store::Sitting sitting,
                         const QDateTime& pageOpenedAt) {
     chapter.readAll(ChapterContent::Detail::Answers);
     GradingResult result;
@@ -123,7 +123,7 @@ GradingResult gradePage(store::Bank& bank, ChapterContent& chapter,
         store::markGradedWrong(bank, result.wrongQuestionIds);
         for (const store::Tally& row : result.tallies)
             store::insertTally(bank, row);
-        result.recordNotice = record::recordSittingOrExplain(bank, sitting);
+        result.recordNotice = store::recordSittingOrExplain(bank, sitting);
     });
     return result;
 }
@@ -133,8 +133,8 @@ GradingResult gradePage(store::Bank& bank, ChapterContent& chapter,
 GradingResult gradeChapter(store::Bank& bank, qint64 chapterId, collections::ViewMode mode,
                            const web::ControlSnapshot& controls, const QDateTime& pageOpenedAt) {
     ChapterContent chapter(bank, chapterId, mode);
-    record::Sitting sitting;
-    sitting.kind = record::SittingKind::Chapter;
+    store::Sitting sitting;
+    sitting.kind = store::SittingKind::Chapter;
     sitting.chapterId = chapterId;
     if (const auto node = store::nodeById(bank, chapterId))
         sitting.title = node->nodename;
@@ -144,8 +144,8 @@ GradingResult gradeChapter(store::Bank& bank, qint64 chapterId, collections::Vie
 GradingResult gradeDrill(store::Bank& bank, const std::vector<qint64>& questionIds,
                          const web::ControlSnapshot& controls, const QDateTime& pageOpenedAt) {
     ChapterContent drill(bank, questionIds);
-    record::Sitting sitting;
-    sitting.kind = record::SittingKind::Drill;
+    store::Sitting sitting;
+    sitting.kind = store::SittingKind::Drill;
     sitting.title = drillTitle;
     return gradePage(bank, drill, controls, std::move(sitting), pageOpenedAt);
 }
@@ -153,16 +153,16 @@ GradingResult gradeDrill(store::Bank& bank, const std::vector<qint64>& questionI
 GradingResult gradeSelection(store::Bank& bank, const PracticeSelection& selection,
                              const web::ControlSnapshot& controls, const QDateTime& pageOpenedAt) {
     ChapterContent content(bank, selection);
-    record::Sitting sitting;
-    sitting.kind = record::SittingKind::Random;
+    store::Sitting sitting;
+    sitting.kind = store::SittingKind::Random;
     sitting.title = randomPracticeTitle;
     return gradePage(bank, content, controls, std::move(sitting), pageOpenedAt);
 }
 
 GradingResult gradeContent(store::Bank& bank, ChapterContent& content,
                            const web::ControlSnapshot& controls, const QDateTime& pageOpenedAt) {
-    record::Sitting sitting;
-    sitting.kind = record::SittingKind::Search;
+    store::Sitting sitting;
+    sitting.kind = store::SittingKind::Search;
     sitting.title = searchResultsTitle;
     return gradePage(bank, content, controls, std::move(sitting), pageOpenedAt);
 }

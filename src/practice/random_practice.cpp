@@ -19,7 +19,7 @@ namespace {
 using Piece = std::vector<size_t>;
 
 // Fisher–Yates, with the injected source.
-template <class T> void shuffle(std::vector<T>& items, exam::RandomSource& random) {
+template <class T> void shuffle(std::vector<T>& items, base::RandomSource& random) {
     for (size_t i = items.size(); i > 1; --i)
         std::swap(items[i - 1], items[random.below(quint32(i))]);
 }
@@ -28,7 +28,7 @@ template <class T> void shuffle(std::vector<T>& items, exam::RandomSource& rando
 
 PracticeSelection drawRandomPractice(store::Bank& bank, const std::vector<qint64>& chapterIds,
                                      collections::ViewMode mode, int count,
-                                     exam::RandomSource& random) {
+                                     base::RandomSource& random) {
     QHash<qint64, int> codes;
     for (const store::QuestionType& type : store::allTypes(bank))
         codes.insert(type.id, ChapterContent::codeOf(type));

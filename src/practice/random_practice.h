@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/random_source.h"
 #include "collections/view_mode.h"
-#include "exam/paper_drawer.h"
 #include "store/bank.h"
 #include "store/rows.h"
 
@@ -28,6 +28,6 @@ struct PracticeSelection {
 // empty. Questions of the other types are drawn one by one. Throws StoreError.
 PracticeSelection drawRandomPractice(store::Bank& bank, const std::vector<qint64>& chapterIds,
                                      collections::ViewMode mode, int count,
-                                     exam::RandomSource& random);
+                                     base::RandomSource& random);
 
 } // namespace practice

@@ -1,8 +1,8 @@
 #include "store/record_statements.h"
 
+#include "base/script_literal.h"
 #include "store/row_reading.h"
 #include "store/rows.h"
-#include "web/script_literal.h"
 
 namespace store {
 
@@ -37,10 +37,10 @@ QString answerArray(const std::vector<AnswerRow>& answers) {
                 QString::number(a.questionId) + QLatin1Char(',') +
                 (a.chapterId ? QString::number(*a.chapterId) : QStringLiteral("null")) +
                 QLatin1Char(',');
-        rows += web::scriptString(a.typeCode) + QLatin1Char(',') + web::scriptString(a.given) +
-                QLatin1Char(',') + web::scriptString(a.rightAnswer) +
+        rows += base::scriptString(a.typeCode) + QLatin1Char(',') + base::scriptString(a.given) +
+                QLatin1Char(',') + base::scriptString(a.rightAnswer) +
                 (a.correct ? QLatin1String(",1,") : QLatin1String(",0,")) +
-                (a.tid.isEmpty() ? QStringLiteral("null") : web::scriptString(a.tid)) +
+                (a.tid.isEmpty() ? QStringLiteral("null") : base::scriptString(a.tid)) +
                 QLatin1Char(']');
     }
     rows += QLatin1Char(']');

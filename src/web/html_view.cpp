@@ -1,6 +1,6 @@
 #include "web/html_view.h"
 
-#include "web/script_literal.h"
+#include "base/script_literal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -532,9 +532,9 @@ void HtmlView::appendFragments(int generation) {
     restAwaited_ = true;
     page_->runJavaScript(
         pageStart + appendDefinition() + QString::fromLatin1(appendThenReportPaintScript) +
-        QStringLiteral("(") + scriptStringArray(first) + QStringLiteral(", ") + jsonBool(grouped_) +
-        QStringLiteral(", ") + scriptString(firstPaintPrefix + QString::number(generation)) +
-        QStringLiteral(")"));
+        QStringLiteral("(") + base::scriptStringArray(first) + QStringLiteral(", ") +
+        jsonBool(grouped_) + QStringLiteral(", ") +
+        base::scriptString(firstPaintPrefix + QString::number(generation)) + QStringLiteral(")"));
 }
 
 void HtmlView::awaitFirstScreenOnScreen(int generation) {
@@ -607,7 +607,8 @@ void HtmlView::appendNextPart(int generation) {
         do {
             if (taken != 0)
                 script += QLatin1Char(',');
-            appendScriptStringArray(script, pendingFragments_.mid(taken, handOverStepFragments));
+            base::appendScriptStringArray(script,
+                                          pendingFragments_.mid(taken, handOverStepFragments));
             taken += handOverStepFragments;
         } while (taken < pendingFragments_.size() && script.size() < allowedLength);
         pendingFragments_ = pendingFragments_.mid(taken);
@@ -626,7 +627,7 @@ void HtmlView::appendNextPart(int generation) {
 
 QString HtmlView::lastAppendScript(const QStringList& fragments) {
     QString script = appendDefinition() + QString::fromLatin1(appendNowScript) + QLatin1Char('(');
-    appendScriptStringArray(script, fragments);
+    base::appendScriptStringArray(script, fragments);
     script += QStringLiteral(", ") + jsonBool(grouped_) + QStringLiteral(");\n") +
               std::exchange(pendingScript_, {});
     return script;
@@ -794,9 +795,9 @@ void HtmlView::restoreControls(const ControlSnapshot& controls) {
     for (auto it = controls.cbegin(); it != controls.cend(); ++it) {
         if (saved.size() > 1)
             saved += QLatin1Char(',');
-        saved += scriptString(it.key()) + QStringLiteral(":[") +
+        saved += base::scriptString(it.key()) + QStringLiteral(":[") +
                  (it->checked ? QStringLiteral("true") : QStringLiteral("false")) +
-                 QLatin1Char(',') + scriptString(it->value) + QLatin1Char(']');
+                 QLatin1Char(',') + base::scriptString(it->value) + QLatin1Char(']');
     }
     runScript(QString::fromLatin1(restoreControlsScript) + QLatin1Char('(') + saved +
               QStringLiteral("})"));
@@ -805,18 +806,19 @@ void HtmlView::restoreControls(const ControlSnapshot& controls) {
 void HtmlView::setChecked(const QString& id, bool checked) {
     runScript(
         QStringLiteral("(function (e) { if (e) e.checked = %2; })(document.getElementById(%1))")
-            .arg(scriptString(id), checked ? QStringLiteral("true") : QStringLiteral("false")));
+            .arg(base::scriptString(id),
+                 checked ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 void HtmlView::setValue(const QString& id, const QString& value) {
     runScript(QStringLiteral("(function (e) { if (e) e.value = %2; })(document.getElementById(%1))")
-                  .arg(scriptString(id), scriptString(value)));
+                  .arg(base::scriptString(id), base::scriptString(value)));
 }
 
 void HtmlView::setColor(const QStringList& ids, const QString& cssColour) {
     runScript(QStringLiteral("%1.forEach(function (id) { var e = document.getElementById(id); "
                              "if (e) e.style.color = %2; })")
-                  .arg(scriptStringArray(ids), scriptString(cssColour)));
+                  .arg(base::scriptStringArray(ids), base::scriptString(cssColour)));
 }
 
 void HtmlView::setBodyFontSize(int pixels) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/script_literal.h"
 #include "page_support.h"
-#include "web/script_literal.h"
 
 #include <QTest>
 
@@ -27,7 +27,7 @@ inline bool clickInPage(web::HtmlView* view, const QString& selector) {
                                 " var r = e.getBoundingClientRect(), z = devicePixelRatio;"
                                 " return [(r.left + r.width / 2) * z, (r.top + r.height / 2) * z];"
                                 "})(document.querySelector(%1))")
-                     .arg(web::scriptString(selector)))
+                     .arg(base::scriptString(selector)))
             .toList();
     QWidget* surface = inputSurface(view);
     if (middle.size() != 2 || !surface)
@@ -43,13 +43,13 @@ inline bool clickInPage(web::HtmlView* view, const QString& selector) {
 inline void chooseNextEntry(web::HtmlView* view, const QString& selectId) {
     evaluate(
         view,
-        QStringLiteral("document.getElementById(%1).focus()").arg(web::scriptString(selectId)));
+        QStringLiteral("document.getElementById(%1).focus()").arg(base::scriptString(selectId)));
     QTest::keyClick(inputSurface(view), Qt::Key_Down);
 }
 
 inline bool isChecked(web::HtmlView* view, const QString& id) {
     return evaluate(view, QStringLiteral("!!(document.getElementById(%1) || {}).checked")
-                              .arg(web::scriptString(id)))
+                              .arg(base::scriptString(id)))
         .toBool();
 }
 

@@ -1,3 +1,4 @@
+#include "base/script_literal.h"
 #include "main_window_fixture.h"
 #include "page_support.h"
 #include "renderer_support.h"
@@ -5,7 +6,6 @@
 #include "store/question_statements.h"
 #include "test_files.h"
 #include "web/html_view.h"
-#include "web/script_literal.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -316,8 +316,8 @@ TEST(HtmlViewPages, TextsReachThePageExactly) {
         QStringLiteral("😀 </script><!-- ${x} `"),
     };
     for (const QString& text : texts)
-        EXPECT_EQ(evaluate(&viewed.view, web::scriptString(text)).toString(), text);
-    EXPECT_EQ(evaluate(&viewed.view, web::scriptStringArray(texts)).toStringList(), texts);
+        EXPECT_EQ(evaluate(&viewed.view, base::scriptString(text)).toString(), text);
+    EXPECT_EQ(evaluate(&viewed.view, base::scriptStringArray(texts)).toStringList(), texts);
 }
 
 // The page left reports what was answered on it, and only that: ticked inputs

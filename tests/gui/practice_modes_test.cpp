@@ -1,4 +1,4 @@
-#include "exam/paper_drawer.h"
+#include "base/random_source.h"
 #include "main_window_fixture.h"
 #include "page_input.h"
 #include "page_support.h"
@@ -37,7 +37,7 @@ void everyKindOfQuestion(store::BankBuilder& rows) {
 }
 
 // Offsets that walk through every bound in turn.
-class CountingRandom : public exam::RandomSource {
+class CountingRandom : public base::RandomSource {
 public:
     quint32 below(quint32 bound) override { return next_++ % bound; }
 

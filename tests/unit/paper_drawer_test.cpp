@@ -13,7 +13,7 @@ using testing_support::FixtureBank;
 namespace {
 
 // Offsets as a test lists them, then 0.
-class FixedRandom : public exam::RandomSource {
+class FixedRandom : public base::RandomSource {
 public:
     explicit FixedRandom(std::vector<quint32> offsets = {})
         : offsets_(std::move(offsets)) {}
@@ -179,7 +179,7 @@ TEST_F(PaperDrawing, AKilledDrawingLeavesThePreviousPaperWhole) {
 
     // Killed inside the drawing, after the tags were reset and the old paper
     // deleted, before the commit.
-    class KillingRandom : public exam::RandomSource {
+    class KillingRandom : public base::RandomSource {
     public:
         quint32 below(quint32) override {
             if (++calls == 3)

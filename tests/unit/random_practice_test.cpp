@@ -1,4 +1,4 @@
-#include "exam/paper_drawer.h"
+#include "base/random_source.h"
 #include "fixture_bank.h"
 #include "practice/grader.h"
 #include "practice/page_builder.h"
@@ -14,7 +14,7 @@ using practice::PracticeSelection;
 
 namespace {
 
-class SeededRandom : public exam::RandomSource {
+class SeededRandom : public base::RandomSource {
 public:
     explicit SeededRandom(unsigned seed)
         : engine_(seed) {}

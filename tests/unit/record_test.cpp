@@ -1,6 +1,5 @@
 #include "exam/exam_session.h"
 #include "practice/grader.h"
-#include "record/sitting.h"
 #include "record/statistics.h"
 #include "record_fixture.h"
 #include "services/bank_backup.h"
@@ -8,6 +7,7 @@
 #include "store/own_tables.h"
 #include "store/question_statements.h"
 #include "store/record_tables.h"
+#include "store/sitting.h"
 #include "store/tally_statements.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "bank_writer.h"
 #include "practice/grader.h"
 #include "practice/page_builder.h"
-#include "record/sitting.h"
 #include "record/weak_points.h"
 #include "record_fixture.h"
 #include "store/own_tables.h"
+#include "store/sitting.h"
 #include "synthetic_bank.h"
 #include "synthetic_history.h"
 
@@ -24,8 +24,8 @@ struct Given {
 
 class WeakPoints : public RecordBank {
 protected:
-    void sit(record::SittingKind kind, std::initializer_list<Given> answers) {
-        record::Sitting sitting;
+    void sit(store::SittingKind kind, std::initializer_list<Given> answers) {
+        store::Sitting sitting;
         sitting.kind = kind;
         sitting.finishedAt = QDateTime::currentDateTime();
         sitting.title = QStringLiteral("历史");
@@ -37,14 +37,14 @@ protected:
                                          QStringLiteral("A"),
                                          a.correct,
                                          {}});
-        record::recordSitting(bank, sitting);
+        store::recordSitting(bank, sitting);
     }
 
     // Wrong counts: 1 three times, 2 twice but right since, 3 twice, 4 (a case
     // question) once, 6 (a matching question) once, 8 once in an exam, 99 (not
     // in the bank) once; 9 only left blank.
     void makeHistory() {
-        using record::SittingKind;
+        using store::SittingKind;
         sit(SittingKind::Chapter, {{1, "B", false}, {2, "C", false}, {3, "B", false}});
         sit(SittingKind::Chapter,
             {{1, "C", false}, {2, "C", false}, {3, "A", false}, {4, "B", false}, {9, "", false}});

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QStringView>
 
-namespace web {
+namespace base {
 
 // Texts as literals of a script, for texts of any size: a page's fragments
 // run to megabytes, which a JSON document would copy and convert several
@@ -14,4 +14,4 @@ QString scriptStringArray(const QStringList& texts);
 // Appends the array literal to `script`, which grows once.
 void appendScriptStringArray(QString& script, const QStringList& texts);
 
-} // namespace web
+} // namespace base

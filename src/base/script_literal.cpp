@@ -1,6 +1,6 @@
-#include "web/script_literal.h"
+#include "base/script_literal.h"
 
-namespace web {
+namespace base {
 
 namespace {
 
@@ -59,4 +59,4 @@ void appendScriptStringArray(QString& out, const QStringList& texts) {
     out += QLatin1Char(']');
 }
 
-} // namespace web
+} // namespace base

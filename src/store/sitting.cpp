@@ -1,4 +1,4 @@
-#include "record/sitting.h"
+#include "store/sitting.h"
 
 #include "store/record_statements.h"
 #include "store/record_tables.h"
@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <QSet>
 
-namespace record {
+namespace store {
 
 namespace {
 
@@ -14,8 +14,8 @@ int ratePercent(int right, int total) {
     return total == 0 ? 0 : (200 * right + total) / (2 * total);
 }
 
-store::SittingRow sittingRow(const Sitting& sitting) {
-    store::SittingRow row;
+SittingRow sittingRow(const Sitting& sitting) {
+    SittingRow row;
     row.kind = kindCode(sitting.kind);
     row.finishedAt = sitting.finishedAt.toString(Qt::ISODate);
     row.day = sitting.finishedAt.date().toString(Qt::ISODate);
@@ -61,32 +61,32 @@ QString kindCode(SittingKind kind) {
     return QStringLiteral("chapter");
 }
 
-void recordSitting(store::Bank& bank, const Sitting& sitting) {
+void recordSitting(Bank& bank, const Sitting& sitting) {
     bank.inTransaction([&] {
-        store::ensureOwnTables(bank, store::recordTables());
-        const qint64 id = store::insertSitting(bank, sittingRow(sitting));
-        std::vector<store::AnswerRow> answers;
+        ensureOwnTables(bank, recordTables());
+        const qint64 id = insertSitting(bank, sittingRow(sitting));
+        std::vector<AnswerRow> answers;
         answers.reserve(sitting.questions.size());
         int position = 0;
         for (const AnsweredQuestion& q : sitting.questions)
             answers.push_back({++position, q.questionId, q.chapterId, q.typeCode, q.given,
                                q.rightAnswer, q.correct, q.tid});
-        store::insertAnswers(bank, id, answers);
+        insertAnswers(bank, id, answers);
     });
 }
 
-QString recordSittingOrExplain(store::Bank& bank, const Sitting& sitting) {
+QString recordSittingOrExplain(Bank& bank, const Sitting& sitting) {
     QString reason;
     bank.inTransaction([&] {
-        store::beginRecordSavepoint(bank);
+        beginRecordSavepoint(bank);
         try {
             recordSitting(bank, sitting);
-            store::releaseRecordSavepoint(bank);
-        } catch (const store::OwnTablesUnusable& error) {
-            store::rollBackRecordSavepoint(bank);
+            releaseRecordSavepoint(bank);
+        } catch (const OwnTablesUnusable& error) {
+            rollBackRecordSavepoint(bank);
             reason = error.message();
-        } catch (const store::StoreError& error) {
-            store::rollBackRecordSavepoint(bank);
+        } catch (const StoreError& error) {
+            rollBackRecordSavepoint(bank);
             reason = QStringLiteral("学习记录未能写入：%1").arg(error.message());
         }
     });
@@ -95,4 +95,4 @@ QString recordSittingOrExplain(store::Bank& bank, const Sitting& sitting) {
     return QStringLiteral("本次成绩照常保存，但没有记入学习记录。\n%1").arg(reason);
 }
 
-} // namespace record
+} // namespace store

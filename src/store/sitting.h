@@ -9,7 +9,7 @@
 
 // One sitting of the learning record: a graded chapter, a handed-in exam or a
 // graded drill, random page or page of search results, with every question it showed.
-namespace record {
+namespace store {
 
 enum class SittingKind { Chapter, Exam, Drill, Random, Search };
 
@@ -41,14 +41,14 @@ struct Sitting {
 
 // Writes the sitting and its answers, creating the record's tables the first
 // time, inside the caller's transaction (or one of its own). Throws
-// store::OwnTablesUnusable, writing nothing, when the record's tables are
-// damaged or newer; store::StoreError when a write fails.
-void recordSitting(store::Bank& bank, const Sitting& sitting);
+// OwnTablesUnusable, writing nothing, when the record's tables are
+// damaged or newer; StoreError when a write fails.
+void recordSitting(Bank& bank, const Sitting& sitting);
 
 // recordSitting() for a grading or a hand-in: the sitting is kept whole or
 // dropped whole, and the caller's other writes go on either way. Returns what
 // to tell the user when it is dropped: the first time for this bank in this
 // run of the program, and empty after that or when the sitting was kept.
-QString recordSittingOrExplain(store::Bank& bank, const Sitting& sitting);
+QString recordSittingOrExplain(Bank& bank, const Sitting& sitting);
 
-} // namespace record
+} // namespace store
