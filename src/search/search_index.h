@@ -59,6 +59,10 @@ public:
     SearchResult find(const QString& text, collections::ViewMode mode);
     // The bank file may have been replaced: check the index again.
     void forget() { checked_ = false; }
+    // Whether the index is known to match the bank: checked or built since forget().
+    bool knownCurrent() const { return checked_; }
+    // Takes over what a search through another connection to the same file learnt.
+    void setKnownCurrent(bool current) { checked_ = current; }
 
 private:
     store::Bank& bank_;
