@@ -1,9 +1,11 @@
 // Search over a 200 000-question synthetic bank: building the index, answering
-// queries (three characters and more through the index, shorter ones by a
-// scan), building a results page's fragments, drawing a random practice page
-// from the whole bank, and in the real main window under Xvfb, from Enter in
-// the search field to the first screenful drawn and to the results page
-// complete. Each figure is given as wall time and as the CPU time of this
+// queries (three characters and more through the trigram index, shorter ones
+// through the lists of short texts, and for comparison the same by a scan of
+// the index's texts), building a results page's fragments, drawing a random
+// practice page from the whole bank, and in the real main window under Xvfb,
+// from Enter in the search field to the first screenful drawn and to the
+// results page complete, with the longest stretch the window's thread was
+// held up meanwhile. Each figure is given as wall time and as the CPU time of this
 // process (the browser's renderer process is not counted), as the machine
 // may be shared.
 //
@@ -21,6 +23,7 @@
 #include "search/search_field.h"
 #include "search/search_index.h"
 #include "store/bank.h"
+#include "store/search_statements.h"
 #include "store/tree_statements.h"
 #include "synthetic_bank.h"
 #include "web/html_view.h"
@@ -33,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -171,7 +175,10 @@ int main(int argc, char* argv[]) {
             {"矽肺铅", "3 characters, two words", " (goal <= 30)"},
             {"硫化氢", "3 characters, a word in most questions", " (goal <= 30)"},
             {"一氧化碳诊断", "6 characters", ""},
-            {"汞", "1 character, scanned", ""}};
+            {"汞", "1 character", " (goal <= 50)"},
+            {"氧", "1 character, inside a word", " (goal <= 50)"},
+            {"矽肺", "2 characters", " (goal <= 50)"},
+            {"声高", "2 characters, across two words", " (goal <= 50)"}};
         for (const Query& query : queries) {
             search::SearchResult result;
             const Times times = timed(15, [&] {
@@ -180,6 +187,14 @@ int main(int argc, char* argv[]) {
             });
             std::printf("  query %s (%s): %d found, median %s%s\n", query.text, query.what,
                         result.questionCount, qPrintable(times.text()), query.goal);
+        }
+        for (const char* text : {"汞", "矽肺"}) {
+            std::vector<qint64> places;
+            const Times times = timed(5, [&] {
+                places = store::scannedPlaces(bank, QString::fromUtf8(text), std::nullopt);
+            });
+            std::printf("  the same by a scan, %s: %zu found, median %s\n", text, places.size(),
+                        qPrintable(times.text()));
         }
         const search::SearchResult result =
             index.find(QStringLiteral("矽肺铅"), collections::ViewMode::WholeBank);
@@ -213,8 +228,10 @@ int main(int argc, char* argv[]) {
     waitFor([&] { return shown.count() > 0; }, "the first chapter");
     auto* field = window.findChild<search::SearchField*>(QStringLiteral("searchField"));
     web::HtmlView* view = window.page();
-    for (const char* text : {"矽肺铅", "硫化氢"}) {
+    bench_support::BusyWatch busyWatch;
+    for (const char* text : {"矽肺铅", "硫化氢", "汞", "矽肺"}) {
         Times complete, painted;
+        std::vector<double> busy;
         for (int run = 0; run < 7; ++run) {
             settle();
             field->setText(QString::fromUtf8(text));
@@ -224,9 +241,11 @@ int main(int argc, char* argv[]) {
             const double cpuBefore = cpuMilliseconds();
             QElapsedTimer timer;
             timer.start();
+            busyWatch.start();
             QTest::keyClick(field, Qt::Key_Return);
             waitFor([&] { return shown.count() > before; }, "the results page");
             complete.add(double(timer.nsecsElapsed()) / 1e6, cpuMilliseconds() - cpuBefore);
+            busy.push_back(busyWatch.stop());
             // The CPU time up to the first paint is not known: the paint is
             // noted by the page; the wall time is.
             painted.add(evaluate(view, QStringLiteral("window.firstPaintAt || 0")).toDouble() -
@@ -237,6 +256,9 @@ int main(int argc, char* argv[]) {
                     text, median(painted.wall));
         std::printf("  Enter to results page complete (%s): median %s\n", text,
                     qPrintable(complete.text()));
+        std::printf("  longest stretch the window's thread was held up (%s): median %.0f ms, "
+                    "worst %.0f ms (goal <= 50)\n",
+                    text, median(busy), *std::max_element(busy.begin(), busy.end()));
     }
     std::printf("  load average at end %s\n", qPrintable(loadAverage()));
     return 0;

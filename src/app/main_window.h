@@ -191,7 +191,6 @@ private:
     // Search (main_window_search.cpp): the field in the tool bar, the results pages.
     void createSearchField();
     void searchQuestions(const QString& text);
-    void buildSearchIndex();
     void showSearchPage(int page);
     void gradeSearchPage();
     void errorReportPreview(qint64 questionId);

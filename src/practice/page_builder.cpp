@@ -74,7 +74,7 @@ private:
         if (sharedNumber) {
             *out_ << numberedTextFragment(
                 question.id, QStringLiteral("%1.%2. ").arg(counters_.groupNumber).arg(item),
-                question.content);
+                question.content, mark_);
             if (item != 1)
                 --number;
         } else if (questionClass == QuestionClass::Matching) {
@@ -94,7 +94,7 @@ private:
             }
         }
         *out_ << answerBlockFragment(question, mark_) +
-                     noteFragment(question.id, chapter_.noteOf(question.id));
+                     noteFragment(question.id, chapter_.noteOf(question.id), mark_);
         if (questionClass != QuestionClass::Matching)
             *out_ << QStringLiteral("<hr>");
     }

@@ -119,15 +119,18 @@ QString answerBlockFragment(const store::Question& question, const TextMarker& m
            QStringLiteral("</div></td></tr> ");
 }
 
-QString noteFragment(qint64 questionId, const QString& note) {
+QString noteFragment(qint64 questionId, const QString& note, const TextMarker& mark) {
     return QStringLiteral("<div class=\"mqnote\" id=\"note%1\"%2>")
                .arg(questionId)
                .arg(note.isEmpty() ? QStringLiteral(" style=\"display:none\"") : QString()) +
-           noteBlockHtml(note) + QStringLiteral("</div>");
+           noteBlockHtml(note, mark) + QStringLiteral("</div>");
 }
 
-QString noteBlockHtml(const QString& note) {
-    return note.isEmpty() ? QString() : QStringLiteral("<b>我的笔记：</b>") + noteHtml(note);
+QString noteBlockHtml(const QString& note, const TextMarker& mark) {
+    if (note.isEmpty())
+        return {};
+    const QString text = noteHtml(note);
+    return QStringLiteral("<b>我的笔记：</b>") + (mark ? mark(text) : text);
 }
 
 QString noteHtml(const QString& note) {

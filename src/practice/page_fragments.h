@@ -34,9 +34,9 @@ QString optionFragment(QuestionClass questionClass, const store::Option& option,
 QString answerBlockFragment(const store::Question& question, const TextMarker& mark = {});
 // The question's note under it, as plain text; an empty note is a hidden
 // block that the page fills when a note is written.
-QString noteFragment(qint64 questionId, const QString& note);
+QString noteFragment(qint64 questionId, const QString& note, const TextMarker& mark = {});
 // What the note's block holds: a caption and the note, or nothing.
-QString noteBlockHtml(const QString& note);
+QString noteBlockHtml(const QString& note, const TextMarker& mark = {});
 // A note as HTML text: escaped, its line breaks kept.
 QString noteHtml(const QString& note);
 

@@ -1,5 +1,7 @@
 #include "search/html_text.h"
 
+#include "search/text_fold.h"
+
 #include <QHash>
 #include <vector>
 
@@ -128,12 +130,6 @@ bool hidesText(const QString& name) {
     return names.contains(name);
 }
 
-QString folded(QString text) {
-    for (QChar& c : text)
-        c = c == QChar::Nbsp ? QChar(u' ') : c.toCaseFolded();
-    return text;
-}
-
 } // namespace
 
 QString plainText(const QString& html) {
@@ -172,25 +168,28 @@ QString plainText(const QString& html) {
 }
 
 QString markedHtml(const QString& safeHtml, const QString& words) {
-    const QString needle = folded(words);
+    const QString needle = foldedText(words);
     if (needle.isEmpty())
         return safeHtml;
     const std::vector<Piece> pieces = piecesOf(safeHtml);
-    QString text;                    // the decoded text, folded
-    std::vector<size_t> pieceOfChar; // which piece each of its characters comes from
+    QString text;                    // the decoded text
+    std::vector<size_t> pieceOfChar; // which piece each of its units comes from
     for (size_t p = 0; p < pieces.size(); ++p) {
         if (pieces[p].tag)
             continue;
-        const QString decoded = folded(textOf(safeHtml, pieces[p]));
+        const QString decoded = textOf(safeHtml, pieces[p]);
         text += decoded;
         pieceOfChar.insert(pieceOfChar.end(), size_t(decoded.size()), p);
     }
+    // Found in the folded text, marked where its characters stand in the original.
+    const FoldedText folded = foldedWithOrigins(text);
     std::vector<bool> marked(pieces.size(), false);
     bool any = false;
-    for (qsizetype at = text.indexOf(needle); at >= 0;
-         at = text.indexOf(needle, at + needle.size())) {
+    for (qsizetype at = folded.text.indexOf(needle); at >= 0;
+         at = folded.text.indexOf(needle, at + needle.size())) {
         any = true;
-        for (qsizetype i = at; i < at + needle.size(); ++i)
+        for (qsizetype i = folded.from[size_t(at)]; i < folded.to[size_t(at + needle.size() - 1)];
+             ++i)
             marked[pieceOfChar[size_t(i)]] = true;
     }
     if (!any)

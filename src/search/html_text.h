@@ -11,10 +11,11 @@ namespace search {
 QString plainText(const QString& html);
 
 // `safeHtml` (sanitised bank HTML) with every occurrence of `words` in its
-// text wrapped in <mark>, ignoring case. Only text is touched: tags, attribute
-// values and character references stay as they are, and a mark never spans
-// a tag, so the markup keeps its shape. A match may run across tags (a word
-// half in bold): each text piece of it is marked on its own.
+// text wrapped in <mark>, both compared folded (search/text_fold.h): a
+// look-alike character is found, and the character as written is marked. Only text is touched:
+// tags, attribute values and character references stay as they are, and a mark never spans a tag,
+// so the markup keeps its shape. A match may run across tags (a word half in bold): each text piece
+// of it is marked on its own.
 QString markedHtml(const QString& safeHtml, const QString& words);
 
 } // namespace search

@@ -33,6 +33,12 @@ struct SearchResult {
 // every character typed is looked for as it is.
 QString phraseOf(const QString& text);
 
+// Builds the search index of `bank` in one transaction, `questionsPerBatch`
+// at a time; `progress` hears (done, total) questions after every batch.
+// Throws StoreError.
+void buildSearchIndex(store::Bank& bank, int questionsPerBatch,
+                      const std::function<void(qint64 done, qint64 total)>& progress = {});
+
 // The search index of one bank (see store/search_statements.h). It is built
 // the first time a search needs it and built again when the bank's content
 // no longer matches what it was built from; that is checked once, then again
@@ -48,11 +54,15 @@ public:
     // questions after every batch. Throws StoreError.
     void build(const std::function<void(qint64 done, qint64 total)>& progress = {});
     // The questions of `mode`'s view whose stem, options, explanation, case
-    // text or note hold `text` (ignoring case), building the index first when
-    // needed. Texts of one or two characters are found by scanning. Throws StoreError.
+    // text or note hold `text`, both folded (search/text_fold.h), building
+    // the index first when needed. Throws StoreError.
     SearchResult find(const QString& text, collections::ViewMode mode);
     // The bank file may have been replaced: check the index again.
     void forget() { checked_ = false; }
+    // Whether the index is known to match the bank: checked or built since forget().
+    bool knownCurrent() const { return checked_; }
+    // Takes over what a search through another connection to the same file learnt.
+    void setKnownCurrent(bool current) { checked_ = current; }
 
 private:
     store::Bank& bank_;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <iterator>
 
 namespace store {
 
@@ -49,12 +50,74 @@ StatementResult placesWhere(Bank& bank, const QString& condition,
                         values);
 }
 
-const QString createIndexTable = QStringLiteral(
+const QString createIndexTableOfFirstLayouts = QStringLiteral(
     "CREATE VIRTUAL TABLE mq_search USING fts5(stem, options, explanation, case_text, note, "
     "tokenize = 'trigram', columnsize = 0)");
 
-// The name statements call the plain-text reduction by while the index is filled.
-constexpr char plainTextFunction[] = "mq_plain_text";
+// Its texts are folded before they come in, and so are the phrases looked
+// for: the tokenizer compares them as they are.
+const QString createIndexTable = QStringLiteral(
+    "CREATE VIRTUAL TABLE mq_search USING fts5(stem, options, explanation, case_text, note, "
+    "tokenize = 'trigram case_sensitive 1', columnsize = 0)");
+
+// The names statements call the text reductions by while the index is filled.
+constexpr char htmlTextFunction[] = "mq_searched_html";
+constexpr char noteTextFunction[] = "mq_searched_note";
+
+// A place list as stored: per place, its group's rank less the previous
+// place's, then its rank in the group, each a varint (7 bits a byte, low first).
+QByteArray encodedPlaces(const std::vector<qint64>& places) {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(places.size()) * 2);
+    const auto put = [&](quint64 value) {
+        while (value >= 0x80) {
+            bytes += char(0x80 | (value & 0x7F));
+            value >>= 7;
+        }
+        bytes += char(value);
+    };
+    qint64 group = 0;
+    for (const qint64 place : places) {
+        put(quint64(groupRankOf(place) - group));
+        put(quint64(place - (groupRankOf(place) << placeGroupShift)));
+        group = groupRankOf(place);
+    }
+    return bytes;
+}
+
+void appendDecodedPlaces(const QByteArray& bytes, std::vector<qint64>& places) {
+    qsizetype at = 0;
+    const auto get = [&]() -> quint64 {
+        quint64 value = 0;
+        for (int shift = 0; at < bytes.size() && shift < 64; shift += 7) {
+            const auto byte = quint8(bytes[at++]);
+            value |= quint64(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                break;
+        }
+        return value;
+    };
+    qint64 group = 0;
+    while (at < bytes.size()) {
+        group += qint64(get());
+        places.push_back((group << placeGroupShift) + qint64(get()));
+    }
+}
+
+QString likePattern(const QString& text) {
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + pattern + QLatin1Char('%');
+}
+
+std::vector<qint64> sortedUnion(const std::vector<qint64>& a, const std::vector<qint64>& b) {
+    std::vector<qint64> both;
+    both.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    return both;
+}
 
 } // namespace
 
@@ -63,18 +126,27 @@ const OwnTableSet& searchTables() {
     static const OwnTableSet set{
         QStringLiteral("search"),
         QStringLiteral("搜索索引"),
-        {{createIndexTable, QStringLiteral("CREATE TABLE mq_search_state ("
-                                           " id INTEGER PRIMARY KEY CHECK (id = 1),"
-                                           " fingerprint TEXT NOT NULL,"
-                                           " built_at TEXT NOT NULL)")},
+        {{createIndexTableOfFirstLayouts, QStringLiteral("CREATE TABLE mq_search_state ("
+                                                         " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                                                         " fingerprint TEXT NOT NULL,"
+                                                         " built_at TEXT NOT NULL)")},
          // Rows by their place in results order (see search_statements.h);
          // an index of the older layout is dropped and built again.
-         {QStringLiteral("DROP TABLE mq_search"), createIndexTable,
+         {QStringLiteral("DROP TABLE mq_search"), createIndexTableOfFirstLayouts,
           QStringLiteral("CREATE TABLE mq_search_question ("
                          " place INTEGER PRIMARY KEY,"
                          " question_id INTEGER NOT NULL,"
                          " group_id INTEGER NOT NULL)"),
           QStringLiteral("CREATE INDEX mq_search_question_id ON mq_search_question (question_id)"),
+          QStringLiteral("DELETE FROM mq_search_state")},
+         // Folded texts, and the places of every text of one or two
+         // characters; built again.
+         {QStringLiteral("DROP TABLE mq_search"), createIndexTable,
+          QStringLiteral("CREATE TABLE mq_search_short ("
+                         " text TEXT NOT NULL,"
+                         " first_place INTEGER NOT NULL,"
+                         " places BLOB NOT NULL,"
+                         " PRIMARY KEY (text, first_place)) WITHOUT ROWID"),
           QStringLiteral("DELETE FROM mq_search_state")}}};
     return set;
 }
@@ -117,6 +189,7 @@ void clearSearchIndex(Bank& bank) {
         // Dropped rather than emptied: deleting from it row by row reads every row again.
         bank.execute(QStringLiteral("DROP TABLE mq_search"));
         bank.execute(createIndexTable);
+        bank.execute(QStringLiteral("DELETE FROM mq_search_short"));
         bank.execute(QStringLiteral("DELETE FROM mq_search_question"));
         // Groups in the order they were stored (chapter by chapter in banks
         // as made), questions in theirs.
@@ -129,43 +202,79 @@ void clearSearchIndex(Bank& bank) {
     });
 }
 
-void fillSearchIndex(Bank& bank, int batch, const TextFunction& plainText,
-                     const std::function<void(qint64 filled)>& afterBatch) {
+void fillSearchIndex(Bank& bank, int batch, const TextFunction& htmlText,
+                     const TextFunction& noteText,
+                     const std::function<void(const FilledBatch&)>& afterBatch) {
     const bool withNotes = ownTablesStatus(bank, noteTables()).state == OwnTablesState::Current;
     const QString insert =
         QStringLiteral("INSERT INTO mq_search (rowid, stem, options, explanation, case_text, note) "
-                       "SELECT m.place, mq_plain_text(q.content), mq_plain_text((SELECT "
+                       "SELECT m.place, mq_searched_html(q.content), mq_searched_html((SELECT "
                        "group_concat(content, char(10)) FROM (SELECT o.content FROM opinion o "
-                       "WHERE o.questionid = q.id ORDER BY o.rowid))), mq_plain_text(q.explain), "
-                       "mq_plain_text(r.content), ") +
-        (withNotes ? QStringLiteral("(SELECT text FROM mq_note WHERE question_id = q.id)")
+                       "WHERE o.questionid = q.id ORDER BY o.rowid))), "
+                       "mq_searched_html(q.explain), mq_searched_html(r.content), ") +
+        (withNotes ? QStringLiteral(
+                         "mq_searched_note((SELECT text FROM mq_note WHERE question_id = q.id))")
                    : QStringLiteral("''")) +
         QStringLiteral(" FROM mq_search_question m JOIN question q ON q.id = m.question_id "
                        "LEFT JOIN readtext r ON r.id = m.group_id "
                        "WHERE m.place > ? AND m.place <= ? ORDER BY m.place");
-    withTextFunction(bank, plainTextFunction, plainText, [&] {
-        qint64 filled = 0;
-        for (qint64 afterPlace = 0;;) {
-            const std::optional<qint64> lastPlace =
-                firstRow<std::optional<qint64>>(
-                    bank.execute(QStringLiteral(
-                                     "SELECT max(place) FROM (SELECT place FROM mq_search_question "
-                                     "WHERE place > ? ORDER BY place LIMIT ?)"),
-                                 {afterPlace, batch}),
-                    [](const QSqlQuery& q) {
-                        return q.value(0).isNull() ? std::nullopt
-                                                   : std::optional<qint64>(integerAt(q, 0));
-                    })
-                    .value_or(std::nullopt);
-            if (!lastPlace)
-                return;
-            bank.execute(insert, {afterPlace, *lastPlace});
-            afterPlace = *lastPlace;
-            filled += batch;
-            if (afterBatch)
-                afterBatch(filled);
-        }
+    withTextFunction(bank, htmlTextFunction, htmlText, [&] {
+        withTextFunction(bank, noteTextFunction, noteText, [&] {
+            qint64 filled = 0;
+            for (qint64 afterPlace = 0;;) {
+                const std::optional<qint64> lastPlace =
+                    firstRow<std::optional<qint64>>(
+                        bank.execute(
+                            QStringLiteral(
+                                "SELECT max(place) FROM (SELECT place FROM mq_search_question "
+                                "WHERE place > ? ORDER BY place LIMIT ?)"),
+                            {afterPlace, batch}),
+                        [](const QSqlQuery& q) {
+                            return q.value(0).isNull() ? std::nullopt
+                                                       : std::optional<qint64>(integerAt(q, 0));
+                        })
+                        .value_or(std::nullopt);
+                if (!lastPlace)
+                    return;
+                bank.execute(insert, {afterPlace, *lastPlace});
+                filled += batch;
+                if (afterBatch)
+                    afterBatch({filled, afterPlace, *lastPlace});
+                afterPlace = *lastPlace;
+            }
+        });
     });
+}
+
+std::vector<IndexedTexts> indexedBankTexts(Bank& bank, qint64 afterPlace, qint64 lastPlace) {
+    return allRows<IndexedTexts>(
+        bank.execute(QStringLiteral("SELECT rowid, stem, options, explanation, case_text "
+                                    "FROM mq_search WHERE rowid > ? AND rowid <= ? ORDER BY rowid"),
+                     {afterPlace, lastPlace}),
+        [](const QSqlQuery& q) {
+            return IndexedTexts{integerAt(q, 0),
+                                {textAt(q, 1), textAt(q, 2), textAt(q, 3), textAt(q, 4)}};
+        });
+}
+
+void addShortTextPlaces(Bank& bank, const std::vector<ShortTextPlaces>& lists) {
+    // Many rows a statement: one statement a row would be prepared as often.
+    constexpr size_t rowsPerStatement = 300;
+    for (size_t first = 0; first < lists.size(); first += rowsPerStatement) {
+        const size_t end = std::min(lists.size(), first + rowsPerStatement);
+        QString statement =
+            QStringLiteral("INSERT INTO mq_search_short (text, first_place, places) VALUES ");
+        QVariantList values;
+        for (size_t i = first; i < end; ++i) {
+            if (lists[i].places.empty())
+                continue;
+            statement +=
+                values.isEmpty() ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+            values << lists[i].text << lists[i].places.front() << encodedPlaces(lists[i].places);
+        }
+        if (!values.isEmpty())
+            bank.execute(statement, values);
+    }
 }
 
 void setIndexedFingerprint(Bank& bank, const QString& fingerprint) {
@@ -190,17 +299,41 @@ std::vector<qint64> matchingPlaces(Bank& bank, const QString& phrase,
 
 std::vector<qint64> scannedPlaces(Bank& bank, const QString& text,
                                   std::optional<CollectionFlag> flag) {
-    QString pattern = text;
-    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    const QString pattern = likePattern(text);
     return placesOf(placesWhere(
         bank,
         QStringLiteral("(s.stem LIKE ? ESCAPE '\\' OR s.options LIKE ? ESCAPE '\\' OR "
                        "s.explanation LIKE ? ESCAPE '\\' OR s.case_text LIKE ? ESCAPE '\\' OR "
                        "s.note LIKE ? ESCAPE '\\')"),
         flag, {pattern, pattern, pattern, pattern, pattern}));
+}
+
+std::vector<qint64> shortTextPlaces(Bank& bank, const QString& text,
+                                    std::optional<CollectionFlag> flag) {
+    std::vector<qint64> places;
+    StatementResult lists = bank.execute(
+        QStringLiteral("SELECT places FROM mq_search_short WHERE text = ? ORDER BY first_place"),
+        {text});
+    while (lists.next())
+        appendDecodedPlaces(lists.row().value(0).toByteArray(), places);
+    // Notes change one by one, so they are not in the lists: the few there are
+    // are read.
+    if (ownTablesStatus(bank, noteTables()).state == OwnTablesState::Current)
+        places = sortedUnion(
+            places, placesOf(bank.execute(
+                        QStringLiteral("SELECT group_concat(s.rowid) FROM mq_note n "
+                                       "JOIN mq_search_question m ON m.question_id = n.question_id "
+                                       "JOIN mq_search s ON s.rowid = m.place "
+                                       "WHERE s.note LIKE ? ESCAPE '\\'"),
+                        {likePattern(text)})));
+    if (!flag || places.empty())
+        return places;
+    return placesOf(bank.execute(QStringLiteral("SELECT group_concat(m.place) FROM json_each(?) j "
+                                                "JOIN mq_search_question m ON m.place = j.value "
+                                                "JOIN question q ON q.id = m.question_id "
+                                                "WHERE 1") +
+                                     flagCondition(flag),
+                                 {idArray(places)}));
 }
 
 std::vector<SearchHit> questionsAtPlaces(Bank& bank, const std::vector<qint64>& places) {

@@ -173,6 +173,11 @@ TEST_F(SearchAndNotes, ANoteIsWrittenShownEscapedKeptTicksAndFound) {
     ASSERT_TRUE(search(QStringLiteral("口诀")));
     EXPECT_TRUE(pageText().contains("找到 1 道题"));
     EXPECT_TRUE(pageText().contains("我的笔记：<b>粗</b> & 口诀")) << pageText().toStdString();
+    // The words found are marked in the note too.
+    EXPECT_EQ(evaluate(window->page(), "Array.from(document.querySelectorAll('#note10007 mark'))"
+                                       ".map(m => m.textContent).join('|')")
+                  .toString(),
+              QString("口诀"));
 }
 
 } // namespace
