@@ -166,6 +166,8 @@ web::PageStart MainWindow::startPage(const BuilderMaker& makeBuilder, const QStr
     web::PageStart start;
     start.fragments = head;
     try {
+        // Notes that cannot be read are named before the questions they leave bare.
+        start.fragments << practice::notesProblemFragments(bank_);
         std::shared_ptr<practice::ChapterPageBuilder> builder = makeBuilder();
         builder->writeFirst(atLeast, start.fragments);
         if (!builder->finished())
@@ -269,15 +271,27 @@ void MainWindow::editNote(qint64 questionId) {
     bank_.reopen();
     if (!store::questionById(bank_, questionId))
         throw store::StoreError(QStringLiteral("题库中没有编号为 %1 的试题。").arg(questionId));
-    practice::NoteEditor editor(practice::questionNote(bank_, questionId), this);
+    QString saved;
+    practice::NoteEditor editor(
+        practice::questionNote(bank_, questionId),
+        [this, questionId, &saved](const QString& text) {
+            try {
+                bank_.reopen();
+                practice::saveQuestionNote(bank_, questionId, text);
+                saved = practice::questionNote(bank_, questionId);
+                bank_.close();
+                return QString();
+            } catch (const store::StoreError& error) {
+                bank_.close();
+                return error.message();
+            }
+        },
+        this);
+    editor.showProblem(practice::notesProblem(bank_));
     bank_.close();
     prompter_.showModal(editor);
     if (editor.result() != QDialog::Accepted)
         return;
-    bank_.reopen();
-    practice::saveQuestionNote(bank_, questionId, editor.text());
-    const QString saved = practice::questionNote(bank_, questionId);
-    bank_.close();
     // The note changes in place: the answers ticked on the page stay.
     pageView_->runScript(
         QStringLiteral("(function (e) { if (e) { e.innerHTML = ") +

@@ -1,5 +1,6 @@
 #include "import/bank_import.h"
 
+#include "import/import_leftovers.h"
 #include "store/content_statements.h"
 #include "store/import_record.h"
 #include "store/question_statements.h"
@@ -26,7 +27,11 @@ QString newPictureFolder(const QString& root) {
     }
 }
 
-void writePictures(const ImportedDocument& document, const ImportPlan& plan, const QString& root) {
+void writePictures(const ImportedDocument& document, const ImportPlan& plan, const QString& root,
+                   const QString& folder) {
+    if (plan.pictures.empty())
+        return;
+    startPictureFolder(root + folder);
     for (const PlannedPicture& planned : plan.pictures) {
         const QString path = root + planned.path;
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -85,7 +90,7 @@ ImportResult importDocument(store::Bank& bank, const ImportedDocument& document,
             ImportPlan plan =
                 planImport(document, request.destination, store::largestIds(bank), pictureFolder);
             addMissingTypes(bank, plan.content);
-            writePictures(document, plan, request.pictureRoot);
+            writePictures(document, plan, request.pictureRoot, pictureFolder);
             store::appendContent(bank, plan.content, [&](int written) {
                 stopIfCancelled();
                 if (request.progress)
@@ -110,6 +115,7 @@ ImportResult importDocument(store::Bank& bank, const ImportedDocument& document,
         removePictures();
         throw;
     }
+    finishPictureFolder(request.pictureRoot + pictureFolder);
     return result;
 }
 

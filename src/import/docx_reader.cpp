@@ -2,6 +2,7 @@
 
 #include "import/bank_import.h"
 #include "import/office_xml.h"
+#include "import/read_cancellation.h"
 #include "import/text_layout_reader.h"
 #include "import/word_styles.h"
 #include "import/zip_archive.h"
@@ -353,6 +354,7 @@ ImportedDocument DocumentReader::read() {
         reader.readNext();
         if (!reader.isStartElement())
             continue;
+        stopIfReadCancelled();
         if (reader.name() == QStringLiteral("p"))
             readParagraph(reader, false);
         else if (reader.name() == QStringLiteral("tbl"))

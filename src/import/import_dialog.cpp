@@ -3,6 +3,7 @@
 #include "import/bank_import.h"
 #include "import/import_file.h"
 #include "import/import_template.h"
+#include "import/read_cancellation.h"
 #include "store/bank.h"
 #include "store/import_record.h"
 #include "store/tree_statements.h"
@@ -33,6 +34,7 @@ namespace importer {
 
 struct ImportDialog::ReadOutcome {
     std::shared_ptr<const ImportedDocument> document;
+    QString preview; // HTML, made beside the window
     QString error;
 };
 
@@ -49,8 +51,11 @@ QString unforeseenFailure(const char* what) {
     return QStringLiteral("处理文件时出错：%1").arg(QString::fromLocal8Bit(what));
 }
 
-// Questions listed one by one in the preview; the rest are counted.
+// Questions and problems listed one by one in the preview; the rest are
+// counted. The preview's text is laid out on the window's thread, so its
+// length bounds how long the window stops answering.
 constexpr int listedQuestions = 300;
+constexpr int listedProblems = 200;
 
 // A bank text as preview text: markup and pictures out, entities kept.
 QString shownText(const QString& html) {
@@ -103,10 +108,14 @@ QString previewHtml(const ImportedDocument& document) {
                     "<p style=\"color:#c62828\"><b>%1 处问题</b>（涉及 %2 道试题）：</p><ul>")
                     .arg(document.problems.size())
                     .arg(faulty);
-        for (const ImportProblem& problem : document.problems)
+        const size_t shown = std::min(document.problems.size(), size_t(listedProblems));
+        for (size_t i = 0; i < shown; ++i)
             html += QStringLiteral("<li style=\"color:#c62828\">%1</li>")
-                        .arg(problemText(document.placeKind, problem).toHtmlEscaped());
+                        .arg(problemText(document.placeKind, document.problems[i]).toHtmlEscaped());
         html += QStringLiteral("</ul>");
+        if (document.problems.size() > shown)
+            html += QStringLiteral("<p style=\"color:#c62828\">……还有 %1 处问题未列出。</p>")
+                        .arg(document.problems.size() - shown);
     }
     int listed = 0;
     QString section = QStringLiteral("\x01");
@@ -123,8 +132,9 @@ QString previewHtml(const ImportedDocument& document) {
             html += QStringLiteral("<p style=\"color:#455a64\">【%1】%2</p>")
                         .arg(typeName(group.groupType), shownText(group.sharedText));
         for (const ImportedQuestion& q : group.questions) {
-            if (listed++ >= listedQuestions)
+            if (listed >= listedQuestions)
                 break;
+            ++listed;
             html += QStringLiteral("<p>%1<b>%2</b> %3%4<br>")
                         .arg(q.faulty ? QStringLiteral("<span style=\"color:#c62828\">✗ </span>")
                                       : QString(),
@@ -225,6 +235,13 @@ ImportDialog::ImportDialog(const QString& dataFolder, widgets::Prompter& prompte
     updateButtons();
 }
 
+ImportDialog::~ImportDialog() {
+    // A read under way gives up instead of keeping the program from ending;
+    // an import not yet committed leaves the bank as it was.
+    if (working_)
+        working_->store(true);
+}
+
 void ImportDialog::chooseFile() {
     const QString path =
         prompter_.openFileName(this, QStringLiteral("选择要导入的题库文件"), importFileFilter());
@@ -246,10 +263,14 @@ void ImportDialog::reread() {
     beginWork(QStringLiteral("正在读取“%1”……").arg(QFileInfo(path_).fileName()), 0);
     widgets::inBackground<ReadOutcome>(
         this,
-        [path = path_] {
+        [path = path_, work = working_] {
             ReadOutcome outcome;
             try {
-                outcome.document = std::make_shared<const ImportedDocument>(readImportFile(path));
+                outcome.document =
+                    std::make_shared<const ImportedDocument>(readImportFile(path, work.get()));
+                outcome.preview = previewHtml(*outcome.document);
+            } catch (const ReadCancelled&) {
+                // No one waits for its outcome.
             } catch (const ImportError& error) {
                 outcome.error = error.message();
             } catch (const std::exception& error) {
@@ -270,7 +291,7 @@ void ImportDialog::reread() {
 void ImportDialog::showRead(const ReadOutcome& outcome) {
     document_ = outcome.document;
     if (document_)
-        preview_->setHtml(previewHtml(*document_));
+        preview_->setHtml(outcome.preview);
     else
         preview_->setHtml(
             QStringLiteral("<p style=\"color:#c62828\">%1</p>").arg(outcome.error.toHtmlEscaped()));

@@ -25,12 +25,14 @@ namespace importer {
 // found in it and every problem by line or row, choose where it goes, import.
 // Reading and importing run on a thread of their own behind a progress
 // dialog, so the windows keep answering; reading can be cancelled, and so can
-// importing until its transaction commits.
+// importing until its transaction commits. A cancelled read stops within
+// moments and frees what it held.
 class ImportDialog : public QDialog {
     Q_OBJECT
 
 public:
     ImportDialog(const QString& dataFolder, widgets::Prompter& prompter, QWidget* parent);
+    ~ImportDialog() override;
 
     // For tests: reads `path` as if it had been chosen.
     void readFile(const QString& path);

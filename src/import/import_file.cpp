@@ -2,6 +2,7 @@
 
 #include "import/bank_import.h"
 #include "import/docx_reader.h"
+#include "import/read_cancellation.h"
 #include "import/sheet_reader.h"
 #include "import/text_decoding.h"
 #include "import/text_layout_reader.h"
@@ -23,10 +24,13 @@ ImportedDocument readPlainText(const QByteArray& bytes) {
     if (failed)
         throw ImportError(
             QStringLiteral("无法识别文件的编码：请以 UTF-8 或 GB18030（ANSI）保存。"));
+    stopIfReadCancelled();
     std::vector<SourceLine> lines;
     int number = 0;
-    for (const QString& line : splitLines(text))
+    for (const QString& line : splitLines(text)) {
+        stopIfReadCancelled();
         lines.push_back({++number, line, {}, {}, {}});
+    }
     return readTextLayout(lines, PlaceKind::Line);
 }
 
@@ -52,7 +56,8 @@ ImportedDocument readImportBytes(const QByteArray& bytes, const QString& suffix,
             .arg(suffix));
 }
 
-ImportedDocument readImportFile(const QString& path) {
+ImportedDocument readImportFile(const QString& path, const std::atomic<bool>* cancelled) {
+    const CancellableRead read(cancelled);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportError(QStringLiteral("无法打开“%1”：%2").arg(path, file.errorString()));

@@ -2,6 +2,7 @@
 
 #include "import/bank_import.h"
 #include "import/office_xml.h"
+#include "import/read_cancellation.h"
 #include "import/text_decoding.h"
 #include "import/text_layout_reader.h"
 #include "import/zip_archive.h"
@@ -109,11 +110,13 @@ ImportedDocument SheetReader::read(const std::vector<SheetRow>& rows) {
                                          "请按导入窗口提供的模板填写。")
                               .arg(row->number));
     refusePictures(*row);
-    for (++row; row != rows.end(); ++row)
+    for (++row; row != rows.end(); ++row) {
+        stopIfReadCancelled();
         if (!row->cells.join(QString()).trimmed().isEmpty())
             readRow(*row);
         else
             refusePictures(*row);
+    }
     size_t answer = 0;
     for (ImportedGroup& group : document_.groups) {
         settlePlainType(group);
@@ -632,6 +635,7 @@ std::vector<SheetRow> csvRows(const QByteArray& bytes) {
             field.clear();
             rows.push_back(row);
             row = SheetRow{++line, {}, {}};
+            stopIfReadCancelled();
         } else {
             field += c;
         }
@@ -681,6 +685,7 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
             continue;
         const QStringView name = sheet.name();
         if (name == QStringLiteral("row")) {
+            stopIfReadCancelled();
             const int number = sheet.attributes().value(QStringLiteral("r")).toInt();
             rows.push_back({number > 0 ? number : int(rows.size()) + 1, {}, {}});
         } else if (name == QStringLiteral("c") && !rows.empty()) {

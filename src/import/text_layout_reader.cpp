@@ -1,5 +1,6 @@
 #include "import/text_layout_reader.h"
 
+#include "import/read_cancellation.h"
 #include "practice/html_sanitiser.h"
 
 #include <QRegularExpression>
@@ -764,8 +765,10 @@ int groupTypeOfHeading(const QString& text) {
 ImportedDocument readTextLayout(const std::vector<SourceLine>& lines, PlaceKind placeKind,
                                 std::vector<ImportedPicture> pictures) {
     LayoutReader reader(placeKind, std::move(pictures));
-    for (const SourceLine& line : lines)
+    for (const SourceLine& line : lines) {
+        stopIfReadCancelled();
         reader.read(line);
+    }
     return reader.finish();
 }
 

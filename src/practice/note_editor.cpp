@@ -10,14 +10,21 @@
 
 namespace practice {
 
-NoteEditor::NoteEditor(const QString& note, QWidget* parent)
-    : QDialog(parent) {
+NoteEditor::NoteEditor(const QString& note, Save save, QWidget* parent)
+    : QDialog(parent)
+    , save_(std::move(save)) {
     setObjectName(QStringLiteral("NoteEditor"));
     setWindowTitle(QStringLiteral("我的笔记"));
     auto* column = new QVBoxLayout(this);
     auto* hint = new QLabel(
         QStringLiteral("写下这道题的要点（纯文本，最多 %1 字）：").arg(maxNoteLength), this);
     column->addWidget(hint);
+    problemLabel_ = new QLabel(this);
+    problemLabel_->setObjectName(QStringLiteral("noteProblem"));
+    problemLabel_->setWordWrap(true);
+    problemLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    problemLabel_->hide();
+    column->addWidget(problemLabel_);
     textEdit_ = new QPlainTextEdit(this);
     textEdit_->setObjectName(QStringLiteral("noteText"));
     textEdit_->setAccessibleName(QStringLiteral("笔记内容"));
@@ -42,6 +49,26 @@ NoteEditor::NoteEditor(const QString& note, QWidget* parent)
 
 QString NoteEditor::text() const {
     return textEdit_->toPlainText();
+}
+
+void NoteEditor::showProblem(const QString& problem) {
+    problemLabel_->setText(problem);
+    problemLabel_->setVisible(!problem.isEmpty());
+}
+
+QString NoteEditor::problem() const {
+    return problemLabel_->isVisible() ? problemLabel_->text() : QString();
+}
+
+void NoteEditor::accept() {
+    const QString failure = save_ ? save_(text()) : QString();
+    if (!failure.isEmpty()) {
+        // What was typed stays, to be kept elsewhere or saved once the bank is mended.
+        showProblem(failure);
+        textEdit_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDialog::accept();
 }
 
 // Text pasted or typed beyond the limit is cut off at the limit.

@@ -11,6 +11,22 @@ QString questionNote(store::Bank& bank, qint64 questionId) {
     return store::notesOfQuestions(bank, {questionId}).value(questionId);
 }
 
+QString notesProblem(store::Bank& bank) {
+    const store::OwnTablesStatus status = store::ownTablesStatus(bank, store::noteTables());
+    if (status.state == store::OwnTablesState::Newer ||
+        status.state == store::OwnTablesState::Damaged)
+        return status.message;
+    return {};
+}
+
+QStringList notesProblemFragments(store::Bank& bank) {
+    const QString problem = notesProblem(bank);
+    if (problem.isEmpty())
+        return {};
+    return {QStringLiteral("<p class=\"mqnotice\">") + problem.toHtmlEscaped() +
+            QStringLiteral("</p>")};
+}
+
 QString questionNoteHtml(store::Bank& bank, qint64 questionId) {
     const QString note = questionNote(bank, questionId);
     return note.isEmpty() ? QString() : noteHtml(note);

@@ -1,5 +1,6 @@
 #include "services/daily_backup.h"
 
+#include "import/import_leftovers.h"
 #include "services/automatic_backups.h"
 #include "services/bank_backup.h"
 
@@ -55,6 +56,7 @@ DailyBackup::DailyBackup(const QString& dataFolder, const QDateTime& now, QObjec
             // lowest priority could turn into seconds of waiting for every
             // other connection.
             removeUnfinishedCopies(dataFolder);
+            importer::removeUnfinishedImports(dataFolder);
             giveWayToOtherWork();
             backUpOncePerDay(dataFolder, now, &work->stop);
             const std::lock_guard lock(work->mutex);

@@ -45,4 +45,14 @@ void recordImport(Bank& bank, const ImportRecord& record) {
                   record.topNode, record.questionCount});
 }
 
+bool textsHold(Bank& bank, const QString& text) {
+    StatementResult found = bank.execute(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM question WHERE instr(picurl, ?) > 0 "
+                       "OR instr(content, ?) > 0 OR instr(explain, ?) > 0) "
+                       "OR EXISTS (SELECT 1 FROM opinion WHERE instr(content, ?) > 0) "
+                       "OR EXISTS (SELECT 1 FROM readtext WHERE instr(content, ?) > 0)"),
+        {text, text, text, text, text});
+    return found.next() && detail::integerAt(found.row(), 0) != 0;
+}
+
 } // namespace store

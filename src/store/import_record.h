@@ -28,4 +28,9 @@ std::vector<ImportRecord> importsOf(Bank& bank, const QString& fingerprint);
 // transaction). Throws OwnTablesUnusable when they are damaged or newer.
 void recordImport(Bank& bank, const ImportRecord& record);
 
+// Whether a text of the bank (a question's stem, explanation or picture, an
+// option, a case) holds `text`, as a picture's path stands in them. Reads
+// every text: meant for rare checks.
+bool textsHold(Bank& bank, const QString& text);
+
 } // namespace store

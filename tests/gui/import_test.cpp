@@ -6,17 +6,21 @@
 #include "store/bank.h"
 #include "store/content_statements.h"
 #include "store/question_statements.h"
+#include "store/read_pool.h"
 #include "store/tree_statements.h"
 #include "test_files.h"
 #include "widgets/in_background.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace testing_support;
 
@@ -256,6 +260,96 @@ TEST_F(ImportWindow, ReadingAndImportingKeepTheWindowAnsweringAndCanBeCancelled)
     EXPECT_EQ(prompter.notices.last(), QStringLiteral("提示|已导入 3000 道试题。"));
     store::Bank bank(fixture.bankPath());
     EXPECT_EQ(store::countQuestions(bank), questionsBefore + questions);
+}
+
+// A text bank of `count` single-choice questions, each with its answer unless
+// `answered` is false.
+QByteArray textBank(int count, bool answered) {
+    QByteArray text = "一、A1型题\n";
+    for (int n = 1; n <= count; ++n)
+        text += QStringLiteral("%1．第%1题的题干\nA．甲\nB．乙\n%2")
+                    .arg(n)
+                    .arg(answered ? QStringLiteral("答案：B\n") : QString())
+                    .toUtf8();
+    return text;
+}
+
+// Many questions each without its answer once kept the window busy for
+// minutes, laying out every problem: the preview lists a few hundred problems
+// and questions and counts the rest, and the window answers throughout.
+TEST_F(ImportWindow, APreviewOfManyProblemsListsAFewHundredAndTheWindowKeepsAnswering) {
+    openWindow();
+    constexpr int questions = 20000;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("无答案.txt"));
+    writeFile(path, textBank(questions, false));
+
+    importer::ImportDialog dialog(fixture.programFolder(), prompter, window.get());
+    dialog.show();
+    QElapsedTimer sinceTurn;
+    qint64 longestPause = 0;
+    int turns = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        longestPause = std::max(longestPause, sinceTurn.restart());
+        ++turns;
+    });
+    turn.start(10);
+    sinceTurn.start();
+    QSignalSpy idle(&dialog, &importer::ImportDialog::idle);
+    dialog.readFile(path);
+    ASSERT_TRUE(idle.wait(120000));
+    // The turn after the preview went up counts too.
+    const int turnsWhenShown = turns;
+    ASSERT_TRUE(waitUntil([&] { return turns > turnsWhenShown; }, 20000));
+    EXPECT_LT(longestPause, 2000);
+
+    const QString preview = dialog.previewText();
+    EXPECT_EQ(preview.count(QStringLiteral("没有答案。")), 200);
+    const QRegularExpression rest(QStringLiteral("(\\d+) 处问题（涉及 (\\d+) 道试题）[\\s\\S]*"
+                                                 "……还有 (\\d+) 处问题未列出。"));
+    const QRegularExpressionMatch counted = rest.match(preview);
+    ASSERT_TRUE(counted.hasMatch()) << preview.left(300).toStdString();
+    EXPECT_EQ(counted.captured(3).toInt(), counted.captured(1).toInt() - 200);
+    EXPECT_EQ(counted.captured(2).toInt(), questions);
+    // 300 questions listed, and the count of the rest is theirs exactly.
+    EXPECT_EQ(preview.count(QStringLiteral("题的题干")), 300);
+    EXPECT_TRUE(preview.contains(QStringLiteral("……其余 19700 道试题不逐一列出。")))
+        << preview.right(200).toStdString();
+}
+
+// A cancelled read stops at once instead of reading on, and so does one whose
+// window goes as the program quits: its worker is free again long before a
+// whole read would have ended.
+TEST_F(ImportWindow, ACancelledReadStopsAndSoDoesOneWhoseWindowGoes) {
+    openWindow();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("大题库.txt"));
+    writeFile(path, textBank(60000, true));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(importer::readImportFile(path).questionCount(), 60000);
+    const qint64 wholeRead = clock.elapsed();
+    widgets::waitForBackgroundWork();
+
+    const auto readingStopsSoonAfter = [&](const std::function<void()>& stop) {
+        clock.restart();
+        stop();
+        EXPECT_TRUE(waitUntil([] { return store::readPool().activeThreadCount() == 0; }, 120000));
+        EXPECT_LT(clock.elapsed(), wholeRead / 2) << "a whole read takes " << wholeRead << " ms";
+    };
+    importer::ImportDialog dialog(fixture.programFolder(), prompter, window.get());
+    dialog.readFile(path);
+    readingStopsSoonAfter([&] {
+        auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("importProgress"));
+        ASSERT_NE(progress, nullptr);
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.previewText(), QStringLiteral("已取消读取。"));
+
+    auto* going = new importer::ImportDialog(fixture.programFolder(), prompter, window.get());
+    going->readFile(path);
+    readingStopsSoonAfter([&] { delete going; });
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using practice::notesProblem;
+using practice::notesProblemFragments;
 using practice::questionNote;
 using practice::questionNoteHtml;
 using practice::saveQuestionNote;
@@ -105,5 +107,55 @@ TEST_F(Notes, DamagedNotesTablesAreLeftAloneAndPagesStillShow) {
     EXPECT_EQ(questionNote(bank, 7), QString());
     EXPECT_EQ(pageText().count("class=\"mqnote\""), 2);
 }
+
+struct NotesDamage {
+    const char* name;
+    const char* statement;
+    const char* named; // what the message says of the damage
+};
+
+void PrintTo(const NotesDamage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class UnusableNotes : public Notes, public testing::WithParamInterface<NotesDamage> {};
+
+// Pages name the damage before the user writes anything; the note stored
+// before stays in the file, untouched.
+TEST_P(UnusableNotes, AreNamedForThePageAndLeftAsTheyWere) {
+    saveQuestionNote(bank, 7, QStringLiteral("笔记"));
+    EXPECT_EQ(notesProblem(bank), QString());
+    EXPECT_EQ(notesProblemFragments(bank), QStringList());
+    bank.close();
+    testing_support::OtherProgram(fixture.bankPath()).run(QString::fromUtf8(GetParam().statement));
+
+    const QString problem = notesProblem(bank);
+    EXPECT_TRUE(problem.contains(QStringLiteral("笔记"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QString::fromUtf8(GetParam().named))) << problem.toStdString();
+    EXPECT_EQ(notesProblemFragments(bank),
+              QStringList({QStringLiteral("<p class=\"mqnotice\">") + problem.toHtmlEscaped() +
+                           QStringLiteral("</p>")}));
+    try {
+        saveQuestionNote(bank, 7, QStringLiteral("新笔记"));
+        ADD_FAILURE() << "saved";
+    } catch (const store::OwnTablesUnusable& error) {
+        EXPECT_EQ(error.message(), problem);
+    }
+    bank.close();
+    EXPECT_EQ(testing_support::OtherProgram(fixture.bankPath())
+                  .run(QStringLiteral("SELECT text FROM mq_note")),
+              QVariantList({QStringLiteral("笔记")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, UnusableNotes,
+    testing::Values(NotesDamage{"MissingColumn", "ALTER TABLE mq_note DROP COLUMN written_at",
+                                "缺少列 written_at"},
+                    NotesDamage{"UnknownVersion",
+                                "UPDATE mq_meta SET version = 'x' WHERE name = 'notes'",
+                                "版本“x”无效"},
+                    NotesDamage{"LaterProgram",
+                                "UPDATE mq_meta SET version = 7 WHERE name = 'notes'", "较新版本"}),
+    [](const testing::TestParamInfo<NotesDamage>& info) { return std::string(info.param.name); });
 
 } // namespace
