@@ -230,14 +230,22 @@ QWidget* MainWindow::createPagePanel() {
     leaveFullScreenButton_ =
         pictureButton(QStringLiteral("NewImage18"),
                       pictures("/tp/ckxs-1.bmp", "/tp/ckxs-2.bmp", "/tp/ckxs-3.bmp"), narrow, bar);
-    showAllAnswersButton_->move(30, 3);
-    hideAllAnswersButton_->move(30, 3);
-    redoButton_->move(147, 2);
-    gradeButton_->move(261, 1);
-    zoomInButton->move(523, 2);
-    zoomOutButton->move(604, 2);
-    fullScreenButton_->move(685, 2);
-    leaveFullScreenButton_->move(685, 2);
+    // Side by side, six pixels apart: the bar fits beside the tree at its
+    // width in the smallest window.
+    const QList<QList<PictureButton*>> places = {{showAllAnswersButton_, hideAllAnswersButton_},
+                                                 {redoButton_},
+                                                 {gradeButton_},
+                                                 {randomPracticeButton_},
+                                                 {instantOffButton_, instantOnButton_},
+                                                 {zoomInButton},
+                                                 {zoomOutButton},
+                                                 {fullScreenButton_, leaveFullScreenButton_}};
+    int left = 10;
+    for (const QList<PictureButton*>& place : places) {
+        for (PictureButton* button : place)
+            button->move(left, 3);
+        left += place.front()->width() + 6;
+    }
     hideAllAnswersButton_->hide();
     leaveFullScreenButton_->hide();
     // However far the tree is widened, the page bar keeps all its buttons.
@@ -277,7 +285,6 @@ void MainWindow::createPracticeModeButtons(QWidget* bar, QSize size) {
     randomPracticeButton_ =
         pictureButton(QStringLiteral("RandomPractice"),
                       pictures("/tp/sjlx-1.bmp", "/tp/sjlx-2.bmp", "/tp/sjlx-3.bmp"), size, bar);
-    randomPracticeButton_->move(361, 2);
     randomPracticeMenu_ = new QMenu(this);
     randomPracticeMenu_->setObjectName(QStringLiteral("RandomPracticeMenu"));
     for (int count : practice::randomPracticeCounts)
@@ -293,8 +300,6 @@ void MainWindow::createPracticeModeButtons(QWidget* bar, QSize size) {
     instantOnButton_ =
         pictureButton(QStringLiteral("InstantJudgingOn"),
                       pictures("/tp/jspk-1.bmp", "/tp/jspk-2.bmp", "/tp/jspk-3.bmp"), size, bar);
-    instantOffButton_->move(442, 2);
-    instantOnButton_->move(442, 2);
     showInstantJudgingState();
     connect(instantOffButton_, &PictureButton::clicked, this, &MainWindow::toggleInstantJudging);
     connect(instantOnButton_, &PictureButton::clicked, this, &MainWindow::toggleInstantJudging);
