@@ -4,9 +4,11 @@
 #include "widgets/picture_button.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 #include <utility>
 
@@ -51,6 +53,10 @@ ChapterTreeView::ChapterTreeView(const QString& programFolder, QWidget* parent)
     setIconSize(QSize(16, 24));
     setRootIsDecorated(true);
     setEditTriggers(NoEditTriggers);
+    // A name longer than the tree is wide is read by scrolling sideways.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
     widgets::followDayAndNight(this, [this, programFolder](bool night) {
         setStyleSheet(branchStyle(programFolder, night));
@@ -162,17 +168,71 @@ void ChapterTreeView::expandOnly(QTreeWidgetItem* current) {
     current->setExpanded(true);
 }
 
+QString ChapterTreeView::placeOf(const QTreeWidgetItem* item) {
+    QStringList names;
+    for (; item; item = item->parent())
+        names.prepend(item->text(0));
+    return names.join(QStringLiteral(" › "));
+}
+
+QString ChapterTreeView::tooltipAt(int position) const {
+    const QTreeWidgetItem* item = nodeAt(position);
+    if (!item)
+        return {};
+    QStringList lines = {placeOf(item)};
+    if (tooltipSource_) {
+        const QString record = tooltipSource_(position);
+        if (!record.isEmpty())
+            lines << record;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool ChapterTreeView::viewportEvent(QEvent* event) {
-    if (event->type() != QEvent::ToolTip || !tooltipSource_)
+    if (event->type() != QEvent::ToolTip)
         return QTreeWidget::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QTreeWidgetItem* item = itemAt(help->pos());
-    const QString text = item ? tooltipSource_(positionOf(item)) : QString();
-    if (text.isEmpty())
+    const QString text = item ? tooltipAt(positionOf(item)) : QString();
+    if (text.isEmpty()) {
         QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), text, viewport(), visualItemRect(item));
+        return true;
+    }
+    // Names are bank texts: shown as they are, never as markup, on lines of
+    // their own however long.
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    QToolTip::showText(help->globalPos(),
+                       QStringLiteral("<p style=\"white-space:pre\">") + html +
+                           QStringLiteral("</p>"),
+                       viewport(), visualItemRect(item));
     return true;
+}
+
+// A node with rows under it shows a box with + while they are hidden and −
+// while they are shown, where the lines meet it; a chapter shows none.
+void ChapterTreeView::drawBranches(QPainter* painter, const QRect& rect,
+                                   const QModelIndex& index) const {
+    QTreeWidget::drawBranches(painter, rect, index);
+    if (!model()->hasChildren(index))
+        return;
+    const bool night = widgets::isNight();
+    const QColor ink = night ? QColor(227, 232, 235) : QColor(40, 40, 40);
+    const QColor ground = night ? QColor(27, 32, 36) : QColor(255, 255, 255);
+    const int column = indentation();
+    const QRect cell(rect.right() + 1 - column, rect.top(), column, rect.height());
+    QRect box(0, 0, 11, 11);
+    box.moveCenter(cell.center());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(ink);
+    painter->setBrush(ground);
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    const QPoint middle = box.center();
+    painter->drawLine(middle.x() - 2, middle.y(), middle.x() + 2, middle.y());
+    if (!isExpanded(index))
+        painter->drawLine(middle.x(), middle.y() - 2, middle.x(), middle.y() + 2);
+    painter->restore();
 }
 
 } // namespace app

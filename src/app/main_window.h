@@ -157,13 +157,16 @@ private:
     // window, as the browser takes longest to start.
     web::HtmlView* createPageView();
     QWidget* createPagePanel();
-    void createPracticeModeButtons(QWidget* bar);
+    void createPracticeModeButtons(QWidget* bar, QSize size);
     void showInstantJudgingState();
     QStatusBar* createStatusBar();
     PictureButton* pictureButton(const QString& name, PictureButton::Pictures pictures, QSize size,
                                  QWidget* parent);
     // Shortcuts, tooltips and accessible names from the shortcut table.
     void installShortcuts();
+    // Scrolls the page's focused control into view where it is out of sight
+    // or cut at an edge.
+    void revealPageFocus();
     // A chapter chosen in the tree opens, and the page takes the focus.
     void openChapterFromTree();
 

@@ -36,7 +36,19 @@ const QString focusedAnswerScript = QStringLiteral(R"((function () {
   return target.id;
 })())");
 
+const QString revealFocusScript = QStringLiteral(R"((function () {
+  var focused = document.activeElement;
+  if (!focused || focused === document.body) return;
+  var box = focused.getBoundingClientRect();
+  if (box.top < 0 || box.bottom > window.innerHeight)
+    focused.scrollIntoView({block: 'center'});
+})())");
+
 } // namespace
+
+void MainWindow::revealPageFocus() {
+    pageView_->runScript(revealFocusScript);
+}
 
 void MainWindow::installShortcuts() {
     const QHash<QString, std::function<void()>> commands = {

@@ -216,6 +216,8 @@ QWidget* MainWindow::createPagePanel() {
     gradeButton_ =
         pictureButton(QStringLiteral("NewImage12"),
                       pictures("/tp/tjsj-1.bmp", "/tp/tjsj-2.bmp", "/tp/tjsj-3.bmp"), wide, bar);
+    // Made in the order they stand, which is the order Tab visits them in.
+    createPracticeModeButtons(bar, narrow);
     auto* zoomInButton =
         pictureButton(QStringLiteral("NewImage14"),
                       pictures("/tp/da-1.bmp", "/tp/da-2.bmp", "/tp/da-3.bmp"), narrow, bar);
@@ -228,17 +230,24 @@ QWidget* MainWindow::createPagePanel() {
     leaveFullScreenButton_ =
         pictureButton(QStringLiteral("NewImage18"),
                       pictures("/tp/ckxs-1.bmp", "/tp/ckxs-2.bmp", "/tp/ckxs-3.bmp"), narrow, bar);
-    showAllAnswersButton_->move(30, 3);
-    hideAllAnswersButton_->move(30, 3);
-    redoButton_->move(147, 2);
-    gradeButton_->move(261, 1);
-    zoomInButton->move(466, 2);
-    zoomOutButton->move(561, 2);
-    fullScreenButton_->move(648, 2);
-    leaveFullScreenButton_->move(648, 2);
+    // Side by side, six pixels apart: the bar fits beside the tree at its
+    // width in the smallest window.
+    const QList<QList<PictureButton*>> places = {{showAllAnswersButton_, hideAllAnswersButton_},
+                                                 {redoButton_},
+                                                 {gradeButton_},
+                                                 {randomPracticeButton_},
+                                                 {instantOffButton_, instantOnButton_},
+                                                 {zoomInButton},
+                                                 {zoomOutButton},
+                                                 {fullScreenButton_, leaveFullScreenButton_}};
+    int left = 10;
+    for (const QList<PictureButton*>& place : places) {
+        for (PictureButton* button : place)
+            button->move(left, 3);
+        left += place.front()->width() + 6;
+    }
     hideAllAnswersButton_->hide();
     leaveFullScreenButton_->hide();
-    createPracticeModeButtons(bar);
     // However far the tree is widened, the page bar keeps all its buttons.
     bar->setMinimumWidth(fullScreenButton_->geometry().right() + 1 + pageBarEndGap);
     connect(showAllAnswersButton_, &PictureButton::clicked, this, &MainWindow::showAllAnswers);
@@ -270,14 +279,12 @@ web::HtmlView* MainWindow::createPageView() {
 }
 
 // 随机练习 (with its menu of counts) and the 即时判题 toggle (one button for
-// each state, at the same place; "on" looks pressed) in the room between
-// 提交试卷 and 放大字体, which the bar keeps whatever the tree's width.
-void MainWindow::createPracticeModeButtons(QWidget* bar) {
-    const QSize narrow(51, 25);
+// each state, at the same place; "on" looks pressed) between 提交试卷 and
+// 放大字体, as wide as the buttons after them.
+void MainWindow::createPracticeModeButtons(QWidget* bar, QSize size) {
     randomPracticeButton_ =
         pictureButton(QStringLiteral("RandomPractice"),
-                      pictures("/tp/sjlx-1.bmp", "/tp/sjlx-2.bmp", "/tp/sjlx-3.bmp"), narrow, bar);
-    randomPracticeButton_->move(359, 2);
+                      pictures("/tp/sjlx-1.bmp", "/tp/sjlx-2.bmp", "/tp/sjlx-3.bmp"), size, bar);
     randomPracticeMenu_ = new QMenu(this);
     randomPracticeMenu_->setObjectName(QStringLiteral("RandomPracticeMenu"));
     for (int count : practice::randomPracticeCounts)
@@ -289,12 +296,10 @@ void MainWindow::createPracticeModeButtons(QWidget* bar) {
     });
     instantOffButton_ =
         pictureButton(QStringLiteral("InstantJudgingOff"),
-                      pictures("/tp/jspt-1.bmp", "/tp/jspt-2.bmp", "/tp/jspt-3.bmp"), narrow, bar);
+                      pictures("/tp/jspt-1.bmp", "/tp/jspt-2.bmp", "/tp/jspt-3.bmp"), size, bar);
     instantOnButton_ =
         pictureButton(QStringLiteral("InstantJudgingOn"),
-                      pictures("/tp/jspk-1.bmp", "/tp/jspk-2.bmp", "/tp/jspk-3.bmp"), narrow, bar);
-    instantOffButton_->move(413, 2);
-    instantOnButton_->move(413, 2);
+                      pictures("/tp/jspk-1.bmp", "/tp/jspk-2.bmp", "/tp/jspk-3.bmp"), size, bar);
     showInstantJudgingState();
     connect(instantOffButton_, &PictureButton::clicked, this, &MainWindow::toggleInstantJudging);
     connect(instantOnButton_, &PictureButton::clicked, this, &MainWindow::toggleInstantJudging);

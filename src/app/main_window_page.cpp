@@ -379,6 +379,8 @@ void MainWindow::showGradingResult() {
         },
         [this] { showAllAnswers(); }, this);
     prompter_.showModal(resultWindow);
+    // The answers the score window showed have moved the focused option.
+    revealPageFocus();
     openFirstChapter();
     if (viewTitleLabel_->text() == collections::wrongQuestionsViewKey)
         return;

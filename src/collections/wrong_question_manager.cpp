@@ -6,6 +6,7 @@
 #include "widgets/prompter.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,10 @@ WrongQuestionManager::WrongQuestionManager(const QString& dataFolder, widgets::P
     questionList_->setShowGrid(true);
     questionList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     questionList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the buttons under it; the arrows move in it.
+    questionList_->setTabKeyNavigation(false);
+    questionList_->setAccessibleName(QStringLiteral("错题列表"));
+    questionList_->installEventFilter(this);
     questionList_->setFrameShape(QFrame::NoFrame);
     questionList_->setFont(songFont());
     widgets::followDayAndNight(questionList_, [this](bool night) {
@@ -62,10 +67,13 @@ WrongQuestionManager::WrongQuestionManager(const QString& dataFolder, widgets::P
         button->setObjectName(QString::fromLatin1(name));
         button->setFont(songFont());
         button->setGeometry(left, 6, 63, 25);
-        if (action)
+        if (action) {
             connect(button, &QPushButton::clicked, this, action);
-        else
+        } else {
+            // Return outside the buttons closes the dialog and changes nothing.
+            button->setDefault(true);
             connect(button, &QPushButton::clicked, this, &QDialog::accept);
+        }
     }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -97,9 +105,26 @@ void WrongQuestionManager::loadList() {
         auto* pick = new QTableWidgetItem();
         pick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         pick->setCheckState(Qt::Unchecked);
+        pick->setData(Qt::AccessibleTextRole, QStringLiteral("选择第 %1 题").arg(row + 1));
         questionList_->setItem(row, 0, pick);
         questionList_->setItem(row, 1, new QTableWidgetItem(questions[size_t(row)].content));
     }
+    if (!questions.empty())
+        questionList_->setCurrentCell(0, 0);
+}
+
+bool WrongQuestionManager::eventFilter(QObject* watched, QEvent* event) {
+    // Space ticks the row the cursor is on, whichever of its cells that is.
+    if (watched == questionList_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            if (QTableWidgetItem* pick = questionList_->item(questionList_->currentRow(), 0))
+                pick->setCheckState(pick->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                      : Qt::Checked);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void WrongQuestionManager::tickAll() {

@@ -1,5 +1,8 @@
 #include "exam/answer_sheet.h"
 
+#include <cstdlib>
+#include <optional>
+
 namespace exam {
 
 namespace {
@@ -75,6 +78,48 @@ SheetLayout layOutAnswerSheet(const std::vector<store::PaperItem>& items) {
         }
     }
     return layout;
+}
+
+size_t cellAfterStep(const std::vector<SheetCell>& cells, size_t from, SheetStep step) {
+    if (from >= cells.size())
+        return from;
+    switch (step) {
+    case SheetStep::Previous:
+        return from == 0 ? from : from - 1;
+    case SheetStep::Next:
+        return from + 1 < cells.size() ? from + 1 : from;
+    case SheetStep::First:
+        return 0;
+    case SheetStep::Last:
+        return cells.size() - 1;
+    case SheetStep::Up:
+    case SheetStep::Down:
+        break;
+    }
+    // The nearest line above or below, then its cell nearest to the column.
+    const QRect& start = cells[from].place;
+    const bool down = step == SheetStep::Down;
+    std::optional<int> line;
+    for (const SheetCell& cell : cells) {
+        const int top = cell.place.top();
+        if ((down ? top > start.top() : top < start.top()) &&
+            (!line || (down ? top < *line : top > *line)))
+            line = top;
+    }
+    if (!line)
+        return from;
+    size_t best = from;
+    int bestDistance = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].place.top() != *line)
+            continue;
+        const int distance = std::abs(cells[i].place.left() - start.left());
+        if (best == from || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 } // namespace exam

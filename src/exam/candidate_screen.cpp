@@ -100,6 +100,8 @@ CandidateScreen::CandidateScreen(const QString& programFolder, const QString& da
         pictureButton(QStringLiteral("SpeedButton2"), QStringLiteral("开始考试"), programFolder,
                       QStringLiteral("/tp/exam-start.png"), buttonSize, this);
     demonstrationButton_->hide();
+    // Return starts the exam; going back to the login is a choice of its own.
+    startButton_->setDefault(true);
     connect(demonstrationButton_, &QPushButton::clicked, this,
             [this] { prompter_.message(this, QStringLiteral("该视频完善中~！！")); });
     connect(logInAgainButton_, &QPushButton::clicked, this, &QDialog::close);
@@ -114,6 +116,7 @@ int CandidateScreen::levelIndex() const {
 void CandidateScreen::showEvent(QShowEvent* event) {
     placeControls(screenWidth_);
     QDialog::showEvent(event);
+    startButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CandidateScreen::placeControls(int screenWidth) {

@@ -45,6 +45,12 @@ ExamLoginScreen::ExamLoginScreen(const QString& programFolder, std::function<voi
     admissionEdit_ = new QLineEdit(QStringLiteral("00000000001"), this);
     admissionEdit_->setObjectName(QStringLiteral("Edit1"));
     admissionEdit_->setFixedSize(180, 28);
+    admissionEdit_->setAccessibleName(QStringLiteral("准考证号"));
+    admissionLabel_->setBuddy(admissionEdit_);
+    // What the pictures read, for screen readers.
+    bannerPicture_->setAccessibleName(QStringLiteral("计算机化考试系统：模拟考场 · 考生登录"));
+    leftPicture_->setAccessibleName(QStringLiteral("考前须知：请核对准考证号后登录"));
+    rightPicture_->setAccessibleName(QStringLiteral("诚信考试：独立作答，保持安静"));
     enterRoomButton_ = new QPushButton(QStringLiteral("登录考场"), this);
     enterRoomButton_->setObjectName(QStringLiteral("RzBitBtn1"));
     leaveRoomButton_ = new QPushButton(QStringLiteral("退出考场"), this);

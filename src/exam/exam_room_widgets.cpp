@@ -1,10 +1,12 @@
 #include "exam/exam_room_widgets.h"
 
+#include "widgets/focus_ring.h"
 #include "widgets/picture_button.h"
 
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,6 +30,15 @@ protected:
             return;
         }
         QPushButton::keyPressEvent(event);
+    }
+    // The ring shows on the dark grounds of the exam room's screens and on
+    // the light bar of the exam window alike.
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            widgets::drawFocusRing(painter, rect());
+        }
     }
 };
 
@@ -61,8 +72,7 @@ QPushButton* pictureButton(const QString& objectName, const QString& name,
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"
-                       "QPushButton:focus { border: 1px dotted #1f4f8f; }"));
+        QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     return button;
 }
 

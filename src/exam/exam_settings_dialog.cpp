@@ -46,8 +46,11 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, widgets::Promp
     auto* digits =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (int row = 0; row < 4; ++row) {
-        grid->addWidget(new QLabel(QString::fromUtf8(rowLabels[row]), this), row, 0);
+        auto* label = new QLabel(QString::fromUtf8(rowLabels[row]), this);
+        grid->addWidget(label, row, 0);
         countEdits_[row] = new QLineEdit(this);
+        // Screen readers name the field by its label.
+        label->setBuddy(countEdits_[row]);
         countEdits_[row]->setObjectName(QStringLiteral("RzEdit%1").arg(row + 1));
         countEdits_[row]->setValidator(digits);
         countEdits_[row]->setFixedWidth(80);
@@ -65,8 +68,8 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, widgets::Promp
     confirmButton_->setObjectName(QStringLiteral("RzBitBtn1"));
     enterButton_ = new QPushButton(QStringLiteral("进 入"), this);
     enterButton_->setObjectName(QStringLiteral("RzBitBtn2"));
-    confirmButton_->setAutoDefault(false);
-    enterButton_->setAutoDefault(false);
+    // Return presses the focused button, and in a count field stores the counts.
+    confirmButton_->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(confirmButton_);
     buttons->addWidget(enterButton_);

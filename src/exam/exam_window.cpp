@@ -1,7 +1,6 @@
 #include "exam/exam_window.h"
 
 #include "exam/answer_key_watcher.h"
-#include "exam/answer_sheet.h"
 #include "exam/drawing_wait_dialog.h"
 #include "exam/hand_in_question.h"
 #include "exam/paper_drawer.h"
@@ -30,64 +29,11 @@ namespace {
 constexpr int clockMinutes = 90;
 constexpr int warningMinutes = 5;
 
-// A cell is filled with its colour as the legend shows it: a style sheet that
-// sets only the background leaves the style its own shaded button, which
-// washes the colour out.
-QString cellStyle(CellColour colour) {
-    const bool night = widgets::isNight();
-    QString style = QStringLiteral("background: %1;").arg(cellFill(colour, night));
-    if (colour != CellColour::ButtonFace && (colour != CellColour::LeftBlank || night))
-        style += QStringLiteral(" color: white;");
-    return style + QStringLiteral(" border: 1px solid palette(dark); border-radius: 2px;");
-}
-
-// What a screen reader says of a cell: its question and its state, as the
-// legend names the colour.
-QString cellDescription(const QString& tid, CellColour colour) {
-    const char* state = "未答";
-    switch (colour) {
-    case CellColour::Current:
-        state = "在答";
-        break;
-    case CellColour::Answered:
-        state = "已答";
-        break;
-    case CellColour::Right:
-        state = "答对";
-        break;
-    case CellColour::Wrong:
-        state = "答错";
-        break;
-    case CellColour::LeftBlank:
-    case CellColour::ButtonFace:
-        break;
-    }
-    return QStringLiteral("第 %1 题，%2").arg(tid, QString::fromUtf8(state));
-}
-
 QString remainingTimeName(const QString& minutes) {
     return QStringLiteral("剩余时间 %1 分钟").arg(minutes);
 }
 
 } // namespace
-
-// White numbers stay readable on every filled cell (at least 4.5 : 1); the
-// pure red of the day is too light for that at night.
-QString cellFill(CellColour colour, bool night) {
-    switch (colour) {
-    case CellColour::Current:
-    case CellColour::Wrong:
-        return night ? QStringLiteral("#c00000") : QStringLiteral("rgb(255, 0, 0)");
-    case CellColour::Answered:
-    case CellColour::Right:
-        return night ? QStringLiteral("#1f5fbf") : QStringLiteral("rgb(0, 0, 255)");
-    case CellColour::LeftBlank:
-        return night ? QStringLiteral("#5a5f63") : QStringLiteral("rgb(180, 180, 180)");
-    case CellColour::ButtonFace:
-        break;
-    }
-    return QStringLiteral("palette(button)");
-}
 
 ExamWindow::ExamWindow(ExamContext context, int levelIndex, QWidget* parent)
     : QDialog(parent)
@@ -133,6 +79,7 @@ ExamWindow::ExamWindow(ExamContext context, int levelIndex, QWidget* parent)
     connect(previousButton_, &QPushButton::clicked, this, &ExamWindow::previousQuestion);
     connect(nextButton_, &QPushButton::clicked, this, &ExamWindow::nextQuestion);
     connect(handInButton_, &QPushButton::clicked, this, &ExamWindow::handIn);
+    connect(answerSheetCells_, &AnswerSheetCells::cellChosen, this, &ExamWindow::jumpTo);
     connect(helpButton_, &QPushButton::clicked, this,
             [this] { context_.prompter.message(this, QStringLiteral("该功能完善中！！")); });
 }
@@ -193,7 +140,7 @@ void ExamWindow::drawPaper() {
         return;
     }
     session_ = std::make_unique<ExamSession>(bank_, items);
-    buildAnswerSheet(items);
+    answerSheetCells_->build(items);
     progressBar_->setRange(0, int(items.size()));
     progressBar_->setValue(0);
     totalCountLabel_->setText(QStringLiteral("/") + QString::number(items.size()));
@@ -217,39 +164,8 @@ void ExamWindow::endWithoutPaper(const QString& reason) {
         close();
 }
 
-void ExamWindow::buildAnswerSheet(const std::vector<store::PaperItem>& items) {
-    const SheetLayout layout = layOutAnswerSheet(items);
-    int bottom = 60;
-    for (const SheetHeading& heading : layout.headings) {
-        auto* label = new QLabel(heading.text, answerSheetCells_);
-        label->setTextFormat(Qt::PlainText);
-        QFont font = label->font();
-        font.setPointSize(10);
-        font.setBold(true);
-        label->setFont(font);
-        label->setGeometry(heading.place);
-        label->show();
-        bottom = std::max(bottom, heading.place.bottom());
-    }
-    for (const SheetCell& cell : layout.cells) {
-        auto* button = new QPushButton(cell.tid, answerSheetCells_);
-        button->setObjectName(cell.name);
-        button->setGeometry(cell.place);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(cellStyle(CellColour::ButtonFace));
-        button->setAccessibleName(cellDescription(cell.tid, CellColour::ButtonFace));
-        connect(button, &QPushButton::clicked, this, [this, tid = cell.tid] { jumpTo(tid); });
-        button->show();
-        bottom = std::max(bottom, cell.place.bottom());
-    }
-    answerSheetCells_->setFixedHeight(bottom + 20);
-}
-
 void ExamWindow::paintCell(const QString& tid, CellColour colour) {
-    if (auto* cell = answerSheetCells_->findChild<QPushButton*>(cellName(tid))) {
-        cell->setStyleSheet(cellStyle(colour));
-        cell->setAccessibleName(cellDescription(tid, colour));
-    }
+    answerSheetCells_->paint(tid, colour);
 }
 
 void ExamWindow::previousQuestion() {

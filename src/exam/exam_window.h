@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exam/answer_sheet_cells.h"
 #include "exam/exam_context.h"
 #include "exam/exam_page.h"
 #include "exam/exam_session.h"
@@ -26,9 +27,6 @@ class RandomSource;
 namespace exam {
 
 class AnswerKeyWatcher;
-
-// The fill of an answer-sheet cell in `colour` and of its legend's swatch.
-QString cellFill(CellColour colour, bool night);
 
 // The exam room's question screen: exam-room information on top, the question
 // page, the bottom bar with its buttons, clock and progress, and the answer
@@ -83,7 +81,6 @@ private:
     // The drawing gave no paper: says why on the page and in a question that
     // offers to close the window; the clock stops.
     void endWithoutPaper(const QString& reason);
-    void buildAnswerSheet(const std::vector<store::PaperItem>& items);
     void paintCell(const QString& tid, CellColour colour);
     void act(Move move, const QString& jumpTid = {});
     // Runs `work` with the page's controls, or with none while the page is
@@ -125,7 +122,7 @@ private:
     QLabel *answeredLegendLabel_ = nullptr, *currentLegendLabel_ = nullptr,
            *unansweredLegendLabel_ = nullptr;
     QScrollArea* answerSheet_ = nullptr;
-    QWidget* answerSheetCells_ = nullptr;
+    AnswerSheetCells* answerSheetCells_ = nullptr;
     QTimer* clock_ = nullptr;
     AnswerKeyWatcher* keyWatcher_ = nullptr;
 

@@ -147,13 +147,17 @@ QWidget* ExamWindow::createAnswerSheetColumn() {
     answerSheet_->setFrameShape(QFrame::NoFrame);
     answerSheet_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     answerSheet_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes straight to the sheet's cells, which scroll themselves into view.
+    answerSheet_->setFocusPolicy(Qt::NoFocus);
     answerSheet_->setStyleSheet(
         QStringLiteral("QScrollArea, #AnswerSheetCells { background: %1; }").arg(skyBlue()));
-    answerSheetCells_ = new QWidget;
-    answerSheetCells_->setObjectName(QStringLiteral("AnswerSheetCells"));
+    answerSheetCells_ = new AnswerSheetCells;
     answerSheetCells_->setFixedSize(230, 100);
     struct Legend {
         QString colour;
+        // The colour's name, for screen readers: the label beside it says
+        // what it stands for.
+        const char* colourName;
         int swatchLeft;
         QLabel** label;
         const char* name;
@@ -161,12 +165,16 @@ QWidget* ExamWindow::createAnswerSheetColumn() {
     };
     const bool night = widgets::isNight();
     const Legend legends[] = {
-        {cellFill(CellColour::Answered, night), 31, &answeredLegendLabel_, "Label1", "已答"},
-        {cellFill(CellColour::Current, night), 98, &currentLegendLabel_, "Label2", "在答"},
-        {palette().color(QPalette::Button).name(), 167, &unansweredLegendLabel_, "Label3", "未答"},
+        {cellFill(CellColour::Answered, night), "蓝色", 31, &answeredLegendLabel_, "Label1",
+         "已答"},
+        {cellFill(CellColour::Current, night), "红色", 98, &currentLegendLabel_, "Label2", "在答"},
+        {palette().color(QPalette::Button).name(), "无填充", 167, &unansweredLegendLabel_, "Label3",
+         "未答"},
     };
     for (const Legend& legend : legends) {
-        swatch(legend.colour, answerSheetCells_)->move(legend.swatchLeft, 23);
+        QFrame* colour = swatch(legend.colour, answerSheetCells_);
+        colour->move(legend.swatchLeft, 23);
+        colour->setAccessibleName(QString::fromUtf8(legend.colourName));
         *legend.label = plainLabel(QString::fromLatin1(legend.name), QString::fromUtf8(legend.text),
                                    answerSheetCells_, true);
         (*legend.label)->move(legend.swatchLeft + 28, 23);

@@ -68,13 +68,20 @@ private:
                        const QuestionGroup& group, int item) {
         int& number = counters_.questionNumber;
         const bool sharedNumber = questionClass == QuestionClass::Case;
+        // The number the page shows before the question's text.
+        QString shownNumber;
+        if (sharedNumber)
+            shownNumber = QStringLiteral("%1.%2").arg(counters_.groupNumber).arg(item);
+        else if (questionClass == QuestionClass::Matching)
+            shownNumber = QStringLiteral("%1.%2").arg(number - 1).arg(item);
+        else if (questionClass != QuestionClass::Other)
+            shownNumber = QString::number(number);
         if (questionClass != QuestionClass::Matching && questionClass != QuestionClass::Other &&
             store::hasPicture(question))
-            *out_ << pictureFragment(question.picurl);
+            *out_ << pictureFragment(question.picurl, shownNumber);
         if (sharedNumber) {
-            *out_ << numberedTextFragment(
-                question.id, QStringLiteral("%1.%2. ").arg(counters_.groupNumber).arg(item),
-                question.content, mark_);
+            *out_ << numberedTextFragment(question.id, shownNumber + QStringLiteral(". "),
+                                          question.content, mark_);
             if (item != 1)
                 --number;
         } else if (questionClass == QuestionClass::Matching) {
@@ -82,7 +89,7 @@ private:
             *out_ << matchingFragment(number, item, question.id, question.content,
                                       group.opnum.trimmed().toInt(), mark_);
         } else if (questionClass != QuestionClass::Other) {
-            *out_ << numberedTextFragment(question.id, QStringLiteral("%1. ").arg(number),
+            *out_ << numberedTextFragment(question.id, shownNumber + QStringLiteral(". "),
                                           question.content, mark_);
         }
         *out_ << QStringLiteral("<br>");
@@ -93,7 +100,7 @@ private:
                       << QStringLiteral("&nbsp") + optionFragment(questionClass, *option, mark_);
             }
         }
-        *out_ << answerBlockFragment(question, mark_) +
+        *out_ << answerBlockFragment(question, shownNumber, mark_) +
                      noteFragment(question.id, chapter_.noteOf(question.id), mark_);
         if (questionClass != QuestionClass::Matching)
             *out_ << QStringLiteral("<hr>");

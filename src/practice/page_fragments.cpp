@@ -18,6 +18,12 @@ QString dropDown(qint64 questionId, int letters) {
            letterList(letters) + QStringLiteral("</select>");
 }
 
+// "（第 3 题）" after a button's text; the number is the one the page shows.
+QString buttonNameSuffix(const QString& number) {
+    return number.isEmpty() ? QString()
+                            : QStringLiteral("（第 %1 题）").arg(number.toHtmlEscaped());
+}
+
 QString shown(const QString& bankText, const TextMarker& mark) {
     const QString safe = safeBankHtml(bankText);
     return mark ? mark(safe) : safe;
@@ -46,8 +52,8 @@ QString groupTextFragment(int number, const QString& content, const TextMarker& 
            shown(content, mark);
 }
 
-QString pictureFragment(const QString& picurl) {
-    return previewPictureFragment(picurl) + QStringLiteral("<br>");
+QString pictureFragment(const QString& picurl, const QString& number) {
+    return previewPictureFragment(picurl, number) + QStringLiteral("<br>");
 }
 
 QString numberedTextFragment(qint64 questionId, const QString& number, const QString& content,
@@ -91,26 +97,34 @@ QString optionFragment(QuestionClass questionClass, const store::Option& option,
            shown(option.content, mark) % QStringLiteral("</span><br>");
 }
 
-QString answerBlockFragment(const store::Question& question, const TextMarker& mark) {
+QString answerBlockFragment(const store::Question& question, const QString& number,
+                            const TextMarker& mark) {
     const QString q = QString::number(question.id);
     const QString favouriteValue =
         question.scbt == store::flagSet ? QStringLiteral("取消收藏") : QStringLiteral("收藏本题");
+    // Screen readers tell the buttons of one question from the next by the
+    // number after the button's own text; the page keeps the text in front
+    // when it turns a button's text over.
+    const QString ofQuestion = buttonNameSuffix(number);
     return QStringLiteral(
                "<div  style=\"cursor:hand;\"><tr><td width=\"100%\"> <div align=\"right\" > "
                "<input id=\"xs") %
            q % QStringLiteral("\" onclick=\"xsda(this,'ansnote") % q %
+           QStringLiteral("')\" name=\"sanyangxsda\" type=\"button\" value=\"显示答案\" "
+                          "aria-label=\"显示答案") %
+           ofQuestion %
            QStringLiteral(
-               "')\" name=\"sanyangxsda\" type=\"button\" value=\"显示答案\"/>"
-               "<input id=\"sc\"  onclick=\"scbt(this); window.location.href='http://scbt") %
+               "\"/><input id=\"sc\"  onclick=\"scbt(this); window.location.href='http://scbt") %
            q % QStringLiteral("'\" name=\"sanyangscbt\" type=\"button\" value=\"") %
-           favouriteValue %
+           favouriteValue % QStringLiteral("\" aria-label=\"") % favouriteValue % ofQuestion %
            QStringLiteral(
                "\"/><input  name=\"sanyangctfk\" onclick=\"window.location.href='http://ctfk") %
-           q %
-           QStringLiteral("'\" type=\"button\" value=\"错题反馈\" />"
-                          "<input name=\"sanyangbj\" onclick=\"window.location.href='http://note") %
-           q %
-           QStringLiteral("'\" type=\"button\" value=\"笔记\" /> </div>"
+           q % QStringLiteral("'\" type=\"button\" value=\"错题反馈\" aria-label=\"错题反馈") %
+           ofQuestion %
+           QStringLiteral("\" /><input name=\"sanyangbj\" "
+                          "onclick=\"window.location.href='http://note") %
+           q % QStringLiteral("'\" type=\"button\" value=\"笔记\" aria-label=\"笔记") % ofQuestion %
+           QStringLiteral("\" /> </div>"
                           "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</div>"
                           "<div  class=\"Answer\" id=\"ansnote") %
            q % QStringLiteral("\" value=\"") % question.answer.toHtmlEscaped() %
@@ -140,8 +154,11 @@ QString noteHtml(const QString& note) {
     return text;
 }
 
-QString previewPictureFragment(const QString& picurl) {
-    return QStringLiteral("&nbsp<br><p> 如图所示：<img src=\"./") + picurl.toHtmlEscaped() +
+QString previewPictureFragment(const QString& picurl, const QString& number) {
+    const QString alt = number.isEmpty()
+                            ? QString()
+                            : QStringLiteral("\" alt=\"第 %1 题附图").arg(number.toHtmlEscaped());
+    return QStringLiteral("&nbsp<br><p> 如图所示：<img src=\"./") + picurl.toHtmlEscaped() + alt +
            QStringLiteral("\"> </p> ");
 }
 

@@ -22,7 +22,9 @@ using TextMarker = std::function<QString(const QString& safeHtml)>;
 
 QString headingFragment(const QString& title);
 QString groupTextFragment(int number, const QString& content, const TextMarker& mark = {});
-QString pictureFragment(const QString& picurl);
+// A question's figure; given the question's `number` as the page shows it
+// ("3" or "2.1"), its alternative text names the question.
+QString pictureFragment(const QString& picurl, const QString& number = {});
 QString numberedTextFragment(qint64 questionId, const QString& number, const QString& content,
                              const TextMarker& mark = {});
 QString matchingFragment(int number, int item, qint64 questionId, const QString& content,
@@ -30,8 +32,10 @@ QString matchingFragment(int number, int item, qint64 questionId, const QString&
 // The option's input and its label, ending in <br>; radio or check box by class.
 QString optionFragment(QuestionClass questionClass, const store::Option& option,
                        const TextMarker& mark = {});
-// Show-answer, favourite, error-report and note buttons over the hidden answer block.
-QString answerBlockFragment(const store::Question& question, const TextMarker& mark = {});
+// Show-answer, favourite, error-report and note buttons over the hidden answer
+// block; their accessible names carry the question's `number` as the page shows it.
+QString answerBlockFragment(const store::Question& question, const QString& number,
+                            const TextMarker& mark = {});
 // The question's note under it, as plain text; an empty note is a hidden
 // block that the page fills when a note is written.
 QString noteFragment(qint64 questionId, const QString& note, const TextMarker& mark = {});
@@ -45,7 +49,7 @@ QString letterList(int letters);
 
 // The preview of one question in the error-report dialog: the same pieces with
 // no span around the text and a visible answer without buttons.
-QString previewPictureFragment(const QString& picurl);
+QString previewPictureFragment(const QString& picurl, const QString& number = {});
 QString previewMatchingFragment(int number, int item, qint64 questionId, const QString& content,
                                 int letters);
 QString previewAnswerFragment(const store::Question& question);

@@ -5,6 +5,7 @@
 #include "widgets/picture_button.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +42,8 @@ ResultWindow::ResultWindow(const QString& programFolder, std::function<QStringLi
                                     QStringLiteral("/tp/gb-3.bmp")},
                                    QSize(105, 33), strip);
     close->move(696, 4);
+    close->setAccessibleName(QStringLiteral("关闭"));
+    close->setToolTip(QStringLiteral("关闭（Return、Esc）"));
     connect(close, &widgets::PictureButton::clicked, this, &QDialog::accept);
     column->addWidget(strip);
 
@@ -60,6 +63,16 @@ void ResultWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         tableTimer_->start();
+}
+
+// Return presses 关闭, the window's only button, wherever the focus is.
+void ResultWindow::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ResultWindow::fillScoreTable() {

@@ -3,6 +3,7 @@
 #include "search/search_index.h"
 
 #include <QKeyEvent>
+#include <QToolButton>
 
 namespace search {
 
@@ -14,6 +15,11 @@ SearchField::SearchField(QWidget* parent)
     setToolTip(
         QStringLiteral("搜索题干、选项、解析、案例和笔记（Ctrl+F），回车开始搜索，Esc 离开"));
     setClearButtonEnabled(true);
+    // The clear button is the field's only tool button; it shows a picture alone.
+    for (QToolButton* clear : findChildren<QToolButton*>()) {
+        clear->setAccessibleName(QStringLiteral("清除搜索内容"));
+        clear->setToolTip(QStringLiteral("清除搜索内容"));
+    }
     setMaxLength(maxSearchLength);
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (!text().trimmed().isEmpty())

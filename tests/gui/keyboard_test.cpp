@@ -1,24 +1,33 @@
 // The program from the keyboard alone: keys go to the window that has the
 // focus, the way the window system delivers them, and no mouse event is sent.
 
+#include "app/chapter_tree_view.h"
 #include "app/shortcut_table.h"
 #include "collections/view_mode.h"
 #include "exam/exam_window.h"
 #include "exam_paper.h"
 #include "exam_support.h"
+#include "focus_support.h"
 #include "main_window_fixture.h"
 #include "practice/result_window.h"
 #include "services/feedback_dialog.h"
+#include "store/question_statements.h"
 #include "widgets/picture_button.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 using testing_support::scriptResult;
@@ -105,6 +114,11 @@ protected:
         return scriptResult(view, script).value_or(QVariant()).toString();
     }
     QString focusedElementId() { return pageScript(window->page(), "document.activeElement.id"); }
+    static bool activate(QWidget& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        return waitUntil([&] { return dialog.isActiveWindow(); });
+    }
     bool pageHasFocus() const {
         const QWidget* focused = QApplication::focusWidget();
         return focused && window->page()->isAncestorOf(focused);
@@ -293,7 +307,7 @@ TEST_F(Keyboard, TabTakesThePartsOfTheWindowInTheOrderTheyStand) {
         before = at;
     }
     // From the page bar's last button the next Tab goes into the page.
-    QWidget* lastOfBar = child(window->instantJudging() ? "InstantJudgingOn" : "InstantJudgingOff");
+    QWidget* lastOfBar = child("NewImage17");
     lastOfBar->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Tab);
     EXPECT_TRUE(pageHasFocus()) << QApplication::focusWidget()->objectName().toStdString();
@@ -330,6 +344,262 @@ TEST_F(Keyboard, EveryDialogClosesWithEscape) {
     ASSERT_TRUE(waitUntil([&] { return feedback->isActiveWindow(); }));
     key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !feedback->isVisible(); }));
+}
+
+// The page bar's buttons are visited in the order they stand, and the
+// practice modes' buttons are as wide as their neighbours, their labels set
+// in the same type.
+TEST_F(Keyboard, ThePageBarIsVisitedLeftToRightAndItsButtonsAlike) {
+    QList<QWidget*> standing;
+    for (auto* button : child("Panel4")->findChildren<PictureButton*>())
+        if (button->isVisibleTo(window.get()))
+            standing << button;
+    std::sort(standing.begin(), standing.end(),
+              [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    ASSERT_EQ(standing.size(), 8);
+    standing.front()->setFocus(Qt::TabFocusReason);
+    QStringList visited = {QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < standing.size(); ++i) {
+        key(Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QStringList order;
+    for (QWidget* button : standing)
+        order << button->objectName();
+    EXPECT_EQ(visited, order);
+
+    // The height the ink of a button's label takes in its picture.
+    const auto inkHeight = [](const QWidget* button) {
+        const QImage picture = static_cast<const QLabel*>(button)->pixmap().toImage();
+        int top = picture.height(), bottom = -1;
+        for (int y = 4; y < picture.height() - 4; ++y)
+            for (int x = 4; x < picture.width() - 4; ++x)
+                if (picture.pixelColor(x, y).lightness() < 100) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top;
+    };
+    QWidget* zoomIn = child("NewImage14");
+    for (const char* name : {"RandomPractice", "InstantJudgingOff"}) {
+        QWidget* button = child(name);
+        EXPECT_EQ(button->size(), zoomIn->size()) << name;
+        EXPECT_NEAR(inkHeight(button), inkHeight(zoomIn), 1) << name;
+    }
+}
+
+// The wrong-question list is no trap: Tab leaves it for its four buttons and
+// comes back, Space ticks the row the cursor is on, and Return closes the
+// dialog with nothing ticked or deleted.
+TEST_F(Keyboard, TheWrongQuestionListLetsTheKeysOutAndReturnTicksNothing) {
+    {
+        store::Bank bank(fixture.bankPath());
+        for (qint64 id : {11, 21, 31})
+            store::setQuestionFlag(bank, id, store::QuestionFlag::Wrong, true);
+    }
+    QList<Qt::CheckState> ticks;
+    bool closed = false;
+    prompter.onModal = [&](QDialog& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
+        auto* list = dialog.findChild<QTableWidget*>("lstDetail");
+        ASSERT_EQ(list->rowCount(), 3);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QStringList visited;
+        for (int i = 0; i < 5; ++i) {
+            key(Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(visited, (QStringList{"btnSelAll", "btnInvert", "bsSkinButton1", "bsSkinButton2",
+                                        "lstDetail"}));
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "bsSkinButton2");
+        key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+
+        key(Qt::Key_Down);
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+        key(Qt::Key_Return);
+        closed = waitUntil([&] { return !dialog.isVisible(); });
+        for (int row = 0; row < list->rowCount(); ++row)
+            ticks << list->item(row, 0)->checkState();
+    };
+    shortcut("Ctrl+3");
+    ASSERT_EQ(prompter.dialogs, QStringList{"TForm16"});
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ticks, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+    store::Bank bank(fixture.bankPath());
+    EXPECT_EQ(store::wrongQuestionsById(bank).size(), 3u);
+}
+
+// Grading shows every answer, which moves the options down the page: the
+// option that had the focus is brought back into view whole.
+TEST_F(Keyboard, AfterGradingTheFocusedOptionIsInView) {
+    QSignalSpy pages(window.get(), &app::MainWindow::pageShown);
+    shortcut("Ctrl+T");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return pages.count() == 1; }));
+    ASSERT_TRUE(pageHasFocus());
+    const QString focusedBox = "(function () { var e = document.activeElement;"
+                               " var r = e.getBoundingClientRect();"
+                               " return e.type + ' ' + r.top + ' ' + r.bottom + ' ' +"
+                               " window.innerHeight; })()";
+    // Down the page by Tab to an option of the lower half of the view.
+    const auto box = [&] {
+        return pageScript(window->page(), focusedBox).split(' ');
+    };
+    bool lowOption = false;
+    for (int i = 0; i < 40 && !lowOption; ++i) {
+        const QString before = focusedElementId();
+        key(Qt::Key_Tab);
+        waitUntil([&] { return focusedElementId() != before; }, 2000);
+        const QStringList now = box();
+        lowOption = now.size() == 4 && (now[0] == "radio" || now[0] == "checkbox") &&
+                    now[2].toDouble() > now[3].toDouble() * 0.6;
+    }
+    ASSERT_TRUE(lowOption) << box().join(' ').toStdString();
+    const QString option = focusedElementId();
+    prompter.onModal = [&](QDialog& dialog) {
+        QSignalSpy table(&dialog, SIGNAL(tableShown()));
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
+        ASSERT_TRUE(table.wait(20000));
+        key(Qt::Key_Escape);
+    };
+    shortcut("Ctrl+G");
+    ASSERT_TRUE(waitUntil([&] { return prompter.dialogs.contains("TForm15"); }));
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow() && pageHasFocus(); }));
+    EXPECT_EQ(focusedElementId(), option);
+    const auto inView = [&] {
+        const QStringList now = box();
+        return now.size() == 4 && now[1].toDouble() >= 0 && now[2].toDouble() <= now[3].toDouble();
+    };
+    EXPECT_TRUE(waitUntil(inView, 5000)) << box().join(' ').toStdString();
+}
+
+// A section shows a box that says it holds chapters, open or closed; a name
+// longer than the tree is read by scrolling, and the tooltip names a chapter
+// with its place, so chapters of one name in two sections are told apart.
+class KeyboardTree : public testing_support::MainWindowTest {};
+
+TEST_F(KeyboardTree, SectionsShowTheirBoxAndNamesAreReadInFullWithTheirPlace) {
+    const QString longName = QStringLiteral("第 1～100 题 ") + QString(40, u'长');
+    createWindow(2, 1, [&](store::BankBuilder& rows) {
+        rows.addNode({103, longName, 10, 0, {}, {}});
+        rows.addNode({202, longName, 20, 0, {}, {}});
+    });
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    QTreeWidget* tree = this->tree();
+    ASSERT_TRUE(waitUntil([&] { return tree->topLevelItemCount() == 1; }));
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    tree->setCurrentItem(top->child(0)->child(1));
+    QTreeWidgetItem* firstSection = top->child(0);
+    QTreeWidgetItem* lastSection = top->child(1);
+    QTreeWidgetItem* lastChapter = firstSection->child(firstSection->childCount() - 1);
+    ASSERT_TRUE(firstSection->isExpanded());
+    ASSERT_FALSE(lastSection->isExpanded());
+
+    // The last column of the branch lines, where the box stands.
+    const auto branchMark = [&](QTreeWidgetItem* item) {
+        const QRect row = tree->visualItemRect(item);
+        const int indent = tree->indentation();
+        const int depth = app::ChapterTreeView::levelOf(item) + 1;
+        return tree->viewport()
+            ->grab(QRect(depth * indent - indent - tree->horizontalScrollBar()->value(), row.y(),
+                         indent, row.height()))
+            .toImage();
+    };
+    // Both last of their branch: the lines alone would look the same.
+    const QImage closedSection = branchMark(lastSection);
+    EXPECT_NE(closedSection, branchMark(lastChapter));
+    tree->setCurrentItem(lastSection);
+    ASSERT_TRUE(lastSection->isExpanded());
+    EXPECT_NE(branchMark(lastSection), closedSection);
+
+    // The long name is laid out whole, the tree scrolls sideways to it.
+    tree->setCurrentItem(firstSection);
+    QTreeWidgetItem* longChapter = firstSection->child(2);
+    ASSERT_EQ(longChapter->text(0), longName);
+    EXPECT_GE(tree->visualItemRect(longChapter).width(),
+              tree->fontMetrics().horizontalAdvance(longName));
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+
+    const auto tooltipOf = [&](QTreeWidgetItem* item) {
+        const QPoint at = tree->visualItemRect(item).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        return QToolTip::text();
+    };
+    const QString shortName = longName.toHtmlEscaped();
+    EXPECT_TRUE(tooltipOf(longChapter).contains("总论 › 第一节 › " + shortName))
+        << tooltipOf(longChapter).toStdString();
+    tree->setCurrentItem(lastSection);
+    EXPECT_TRUE(tooltipOf(lastSection->child(1)).contains("总论 › 第二节 › " + shortName))
+        << tooltipOf(lastSection->child(1)).toStdString();
+    QToolTip::hideText();
+}
+
+// Controls that show a picture or nothing but a box have Chinese names, and
+// the buttons under each question name the question they act on.
+TEST_F(Keyboard, ControlsWithoutTextHaveChineseNames) {
+    const auto nameOf = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+    };
+    QList<QToolButton*> clear = child("searchField")->findChildren<QToolButton*>();
+    ASSERT_EQ(clear.size(), 1);
+    EXPECT_EQ(nameOf(clear.front()), "清除搜索内容");
+
+    // The page's buttons: the number follows the text as it turns over.
+    const auto labelOf = [&](const char* selector) {
+        return pageScript(
+            window->page(),
+            QStringLiteral("document.querySelector(\"%1\").getAttribute('aria-label')")
+                .arg(QLatin1String(selector)));
+    };
+    EXPECT_EQ(labelOf("#xs11"), "显示答案（第 1 题）");
+    EXPECT_EQ(labelOf("[name=sanyangbj]"), "笔记（第 1 题）");
+    EXPECT_EQ(labelOf("#xs31"), "显示答案（第 3.1 题）");
+    shortcut("Ctrl+D");
+    EXPECT_TRUE(waitUntil([&] { return labelOf("#xs11") == "隐藏答案（第 1 题）"; }))
+        << labelOf("#xs11").toStdString();
+
+    {
+        store::Bank bank(fixture.bankPath());
+        store::setQuestionFlag(bank, 11, store::QuestionFlag::Wrong, true);
+    }
+    prompter.onModal = [&](QDialog& dialog) {
+        dialog.show();
+        auto* list = dialog.findChild<QTableWidget*>("lstDetail");
+        EXPECT_EQ(nameOf(list), "错题列表");
+        QAccessibleInterface* cell =
+            QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(0, 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), "选择第 1 题");
+        EXPECT_TRUE(cell->state().checkable);
+        dialog.close();
+    };
+    shortcut("Ctrl+3");
+
+    // The score window's picture button, which Return presses.
+    bool closedByReturn = false;
+    prompter.onModal = [&](QDialog& dialog) {
+        EXPECT_EQ(nameOf(dialog.findChild<PictureButton*>("NewImage1")), "关闭");
+        ASSERT_TRUE(activate(dialog));
+        key(Qt::Key_Return);
+        closedByReturn = waitUntil([&] { return !dialog.isVisible(); });
+        dialog.close();
+    };
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+    shortcut("Ctrl+G");
+    ASSERT_TRUE(waitUntil([&] { return prompter.dialogs.contains("TForm15"); }));
+    EXPECT_EQ(prompter.dialogs, (QStringList{"TForm16", "TForm15"}));
+    EXPECT_TRUE(closedByReturn);
 }
 
 } // namespace

@@ -100,21 +100,25 @@ QStringList numbersOf(const QStringList& fragments) {
     return numbers;
 }
 
-QString answerBlock(int q, const QString& favourite = "收藏本题") {
+// The buttons' names carry the number the page shows before the question.
+QString answerBlock(int q, const QString& number, const QString& favourite = "收藏本题") {
     return QStringLiteral(
                "<div  style=\"cursor:hand;\"><tr><td width=\"100%\"> <div align=\"right\" > "
                "<input id=\"xs%1\" onclick=\"xsda(this,'ansnote%1')\" name=\"sanyangxsda\" "
-               "type=\"button\" value=\"显示答案\"/><input id=\"sc\"  onclick=\"scbt(this); "
+               "type=\"button\" value=\"显示答案\" aria-label=\"显示答案（第 %3 题）\"/>"
+               "<input id=\"sc\"  onclick=\"scbt(this); "
                "window.location.href='http://scbt%1'\" name=\"sanyangscbt\" type=\"button\" "
-               "value=\"%2\"/><input  name=\"sanyangctfk\" onclick=\"window.location.href='http://"
-               "ctfk%1'\" type=\"button\" value=\"错题反馈\" /><input name=\"sanyangbj\" "
-               "onclick=\"window.location.href='http://note%1'\" type=\"button\" value=\"笔记\" /> "
+               "value=\"%2\" aria-label=\"%2（第 %3 题）\"/><input  name=\"sanyangctfk\" "
+               "onclick=\"window.location.href='http://ctfk%1'\" type=\"button\" "
+               "value=\"错题反馈\" aria-label=\"错题反馈（第 %3 题）\" /><input "
+               "name=\"sanyangbj\" onclick=\"window.location.href='http://note%1'\" "
+               "type=\"button\" value=\"笔记\" aria-label=\"笔记（第 %3 题）\" /> "
                "</div>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
                "&nbsp;&nbsp;&nbsp;</div><div  class=\"Answer\" id=\"ansnote%1\" value=\"A\" "
                "style=\"display:none\">正确答案：A 答案解析：解析%1</div></td></tr> "
                "<div class=\"mqnote\" id=\"note%1\" style=\"display:none\"></div>")
         .arg(q)
-        .arg(favourite);
+        .arg(favourite, number);
 }
 
 TEST_F(PageBuilder, SingleAnswerQuestionIsWrittenExactly) {
@@ -131,7 +135,7 @@ TEST_F(PageBuilder, SingleAnswerQuestionIsWrittenExactly) {
                           "<br>",
                           "&nbsp <input type=\"radio\" id=\"72\"  name=\"7\" value=\"B\" "
                           "aria-labelledby=\"opt72\"><span id=\"opt72\">B:乙</span><br>",
-                          answerBlock(7),
+                          answerBlock(7, "1"),
                           "<hr>",
                       }));
 }
@@ -141,7 +145,8 @@ TEST_F(PageBuilder, MultipleAnswerQuestionHasCheckBoxesAndItsPicture) {
     question(7, 1).picurl = "pic/a.svg";
     const QStringList fragments = page();
     ASSERT_EQ(fragments.size(), 11);
-    EXPECT_EQ(fragments[2], "&nbsp<br><p> 如图所示：<img src=\"./pic/a.svg\"> </p> <br>");
+    EXPECT_EQ(fragments[2],
+              "&nbsp<br><p> 如图所示：<img src=\"./pic/a.svg\" alt=\"第 1 题附图\"> </p> <br>");
     EXPECT_EQ(fragments[3], "&nbsp <span  id ='fan7'>1. 题7</span>");
     EXPECT_EQ(fragments[6], "&nbsp <input type=\"checkbox\" id=\"71\" name=\"7\" value=\"A\" "
                             "aria-labelledby=\"opt71\"><span id=\"opt71\">A:甲</span><br>");
@@ -157,9 +162,9 @@ TEST_F(PageBuilder, BankTextsAreSanitisedAndBankValuesInAttributesEscaped) {
     const QStringList fragments = page();
     ASSERT_EQ(fragments.size(), 13);
     EXPECT_EQ(fragments[2], "&nbsp1.病例");
-    EXPECT_EQ(
-        fragments[4],
-        "&nbsp<br><p> 如图所示：<img src=\"./a.png&quot; onerror=&quot;alert(1)\"> </p> <br>");
+    EXPECT_EQ(fragments[4],
+              "&nbsp<br><p> 如图所示：<img src=\"./a.png&quot; onerror=&quot;alert(1)\" "
+              "alt=\"第 1.1 题附图\"> </p> <br>");
     EXPECT_EQ(fragments[5], "&nbsp <span  id ='fan7'>1.1. 题H<sub>2</sub>O</span>");
     EXPECT_TRUE(fragments[11].endsWith("<div  class=\"Answer\" id=\"ansnote7\" value=\"A&quot;B\" "
                                        "style=\"display:none\">正确答案：A\"B 答案解析：<b>解</b>"
@@ -173,8 +178,8 @@ TEST_F(PageBuilder, BankTextsCloseWhatTheyOpenAndLongOnesAreCut) {
     question(7, 1).explain = "解析<div style=\"display:none\">";
     question(8, 1).content = QString(100000, u'长');
     const QStringList fragments = page();
-    EXPECT_TRUE(fragments.contains(
-        answerBlock(7).replace("解析7</div>", "解析<div style=\"display:none\"></div></div>")));
+    EXPECT_TRUE(fragments.contains(answerBlock(7, "1").replace(
+        "解析7</div>", "解析<div style=\"display:none\"></div></div>")));
     // 21 845 three-byte characters fill 64 KiB but for one byte.
     EXPECT_TRUE(fragments.contains("&nbsp <span  id ='fan8'>2. " + QString(21845, u'长') +
                                    "……（内容过长，已截断）</span>"));
@@ -189,7 +194,7 @@ TEST_F(PageBuilder, CaseQuestionIsWrittenExactly) {
                            "&nbsp <span  id ='fan7'>1.1. 题7</span>", "<br>"}));
     EXPECT_EQ(fragments[7], "&nbsp <input type=\"checkbox\" id=\"71\" name=\"7\" value=\"A\" "
                             "aria-labelledby=\"opt71\"><span id=\"opt71\">A:甲</span><br>");
-    EXPECT_EQ(fragments.mid(10), QStringList({answerBlock(7), "<hr>"}));
+    EXPECT_EQ(fragments.mid(10), QStringList({answerBlock(7, "1.1"), "<hr>"}));
 }
 
 TEST_F(PageBuilder, MatchingQuestionIsWrittenExactly) {
@@ -207,7 +212,7 @@ TEST_F(PageBuilder, MatchingQuestionIsWrittenExactly) {
                   "value=\"C\">C <option value=\"D\">D <option value=\"E\">E </select><span "
                   "id ='fan7'>题7</span>",
                   "<br>",
-                  answerBlock(7, "取消收藏"),
+                  answerBlock(7, "1.1", "取消收藏"),
                   "<hr>",
               }));
 }

@@ -164,6 +164,37 @@ TEST(AnswerSheetLayout, TwelveCellsMakeTwoLinesAndTheNextHeadingSitsSixtyPixelsL
     EXPECT_EQ(sheet.headings[1].place.top() - sheet.cells[6].place.top(), 60);
 }
 
+// Eight singles (a line of six and one of two), then three matching items:
+// the keys' steps across the sheet's cells.
+TEST(AnswerSheetLayout, KeyStepsFollowPaperOrderAndTheNearestCellOfTheNextLine) {
+    std::vector<store::PaperItem> items;
+    for (int i = 1; i <= 11; ++i)
+        items.push_back({QString::number(i), i <= 8 ? "a1" : "a4", {}, {}, {}, {}, {}, {}, {}});
+    const std::vector<exam::SheetCell> cells = exam::layOutAnswerSheet(items).cells;
+    using exam::SheetStep;
+    const struct {
+        const char* name;
+        size_t from;
+        SheetStep step;
+        size_t to;
+    } cases[] = {
+        {"next", 0, SheetStep::Next, 1},
+        {"previous at the start stays", 0, SheetStep::Previous, 0},
+        {"next at the end stays", 10, SheetStep::Next, 10},
+        {"next goes on to the next line", 5, SheetStep::Next, 6},
+        {"down keeps the column", 0, SheetStep::Down, 6},
+        {"down to a shorter line takes its nearest cell", 5, SheetStep::Down, 7},
+        {"down into the next section", 7, SheetStep::Down, 9},
+        {"up out of a section", 9, SheetStep::Up, 7},
+        {"up on the first line stays", 2, SheetStep::Up, 2},
+        {"down on the last line stays", 10, SheetStep::Down, 10},
+        {"first", 4, SheetStep::First, 0},
+        {"last", 4, SheetStep::Last, 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exam::cellAfterStep(cells, c.from, c.step), c.to) << c.name;
+}
+
 // A drawing killed half-way leaves the previous paper and tags as they were.
 TEST_F(PaperDrawing, AKilledDrawingLeavesThePreviousPaperWhole) {
     counts("3", "0", "0", "1");
