@@ -26,7 +26,8 @@ int main(int argc, char* argv[]) {
     web::avoidProcessorDrawnOpenGL();
     app::markStartup("way of drawing chosen");
     app::configureApplication();
-    app::markStartup("translations and fonts");
+    app::followDesktopAccessibility();
+    app::markStartup("translations, fonts and accessibility");
     QApplication::setApplicationVersion(QStringLiteral(MORROWQUILL_VERSION));
 
     QCommandLineParser options;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/chapter_tree_view.h"
+#include "app/scrolled_content.h"
 #include "app/startup_profile.h"
 #include "app/startup_texts.h"
 #include "base/random_source.h"
@@ -49,8 +50,14 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     pageView_->preloadTemplate(programFolder_ + QStringLiteral("ty.html"));
     markStartup("window: page view made, its template loading");
 
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(3, 3, 3, 3);
+    // Inside its frame, where a press resizes it, the content scrolls in a
+    // window smaller than the design.
+    auto* frame = new QVBoxLayout(
+        scrolledContent(this, 3, designSize - QSize(6, 6), [this](int contentWidth) {
+            if (!isMaximized() && titleBar_)
+                placeRightEdgeControls(contentWidth + 6);
+        }));
+    frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->addWidget(createTitleBar());
     markStartup("window: title bar");
@@ -66,8 +73,10 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     main->setSizes({257, 743});
     frame->addWidget(main, 1);
     frame->addWidget(createStatusBar());
-    resize(designSize);
-    setMinimumSize(designSize);
+    // Centred for 1024×768, where the screen has room.
+    const QRect screenArea = screen()->geometry();
+    fitToScreen(this, designSize,
+                QPoint(screenArea.width() / 2 - 512, screenArea.height() / 2 - 384));
     if (choices_.textSize > 0)
         fontLevel_ = choices_.fontLevel;
     updatePageScript();
@@ -80,10 +89,6 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     updateNotifier_ =
         new services::UpdateNotifier(programFolder_, dataFolder_, prompter_, desktop_, this);
     new services::DailyBackup(dataFolder_, QDateTime::currentDateTime(), this);
-    if (!isMaximized()) {
-        const QRect screen = this->screen()->geometry();
-        move(screen.width() / 2 - 512, screen.height() / 2 - 384);
-    }
     restoreWindowState();
     installShortcuts();
     readBankTexts();

@@ -61,11 +61,13 @@ bool MainWindow::startResize(QPoint position) {
 }
 
 // In a window of any size the title bar's buttons and the logo keep their
-// distance from its right edge; a maximised window places them itself.
+// distance from its right edge, which is the content's (the window's, less a
+// scroll bar); a maximised window places them itself. The content tells of
+// its own changes too, made after the window's.
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!isMaximized() && titleBar_)
-        placeRightEdgeControls(width());
+        placeRightEdgeControls(titleBar_->width() + 2 * resizeBorder);
 }
 
 // Maximised or restored by the window manager (its keys or menu) rather than
@@ -82,7 +84,7 @@ void MainWindow::changeEvent(QEvent* event) {
     if (isMaximized())
         placeMaximisedControls(normalGeometry().isValid() ? normalGeometry().width() : width());
     else
-        placeRightEdgeControls(width());
+        placeRightEdgeControls(titleBar_->width() + 2 * resizeBorder);
     layoutChanged_ = true;
 }
 
@@ -115,7 +117,7 @@ void MainWindow::showTitle(const QString& title) {
 }
 
 void MainWindow::restoreWindowState() {
-    const WindowState state = readWindowState(dataFolder_, designSize);
+    const WindowState state = readWindowState(dataFolder_, minimumSize());
     if (state.nightMode)
         setNightMode(true);
     startMaximised_ = state.maximised;

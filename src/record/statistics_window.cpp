@@ -68,11 +68,17 @@ QChartView* chartView(QChart* chart, const QString& name, QWidget* parent) {
     return view;
 }
 
+// Room beyond the first and last values of the axes, so that a point drawn
+// at either end (100 %, today) shows whole: the plot cuts off what lies
+// outside it. In the axes' units: days of 90, percent of 100.
+constexpr double dayRoom = 1.5;
+constexpr double percentRoom = 5;
+
 // The days' axis: a label every fifteen days, the last one today.
 QCategoryAxis* dayAxis(const std::vector<DayFigures>& days) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setRange(-0.5, double(days.size()) - 0.5);
+    axis->setRange(-dayRoom, double(days.size()) - 1 + dayRoom);
     for (size_t k = days.size() % 15 == 0 ? 14 : days.size() % 15 - 1; k < days.size(); k += 15)
         axis->append(days[k].day.toString(QStringLiteral("MM-dd")), double(k));
     return axis;
@@ -80,8 +86,10 @@ QCategoryAxis* dayAxis(const std::vector<DayFigures>& days) {
 
 QValueAxis* percentAxis() {
     auto* axis = new QValueAxis;
-    axis->setRange(0, 100);
-    axis->setTickCount(6);
+    axis->setRange(-percentRoom, 100 + percentRoom);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(20);
     axis->setLabelFormat(QStringLiteral("%d%%"));
     return axis;
 }

@@ -42,7 +42,7 @@ QStackedWidget* chartPlace(const QString& name, const QString& emptyText, QWidge
     widgets::followDayAndNight(empty, [empty](bool night) {
         empty->setStyleSheet(
             QStringLiteral("color: %1; font-size: 15px;")
-                .arg(night ? QStringLiteral("#a0aab0") : QStringLiteral("#56646c")));
+                .arg(night ? QStringLiteral("#c3ccd1") : QStringLiteral("#56646c")));
     });
     place->addWidget(empty);
     return place;

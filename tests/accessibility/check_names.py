@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Walks the program's windows over the accessibility bus (AT-SPI) and fails
 on any control without a name, the options, drop-downs and buttons of their
-pages included, or a picture that acts as a button.
+pages included, or a picture that acts as a button, and on a page (a
+chapter's, the score window's, the exam's) whose text does not reach the bus.
+
+The program is started as a user starts it, with nothing in its environment
+for accessibility: the desktop's accessibility is turned on first, on the
+bus, the way a screen reader turns it on.
 
 Runs inside its own D-Bus session, with the program on the X display of
 $DISPLAY. Usage: check_names.py PROGRAM
@@ -16,7 +21,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 R = Atspi.Role
 # Roles a user operates: each needs a name a screen reader can say.
@@ -86,9 +91,21 @@ def page_nodes(window, limit=600):
         queue.extend(children(node))
 
 
-def page_problems(window, label):
+def page_text(window):
+    """What a screen reader reads of the page in `window`: the names of its
+    texts, cells and controls."""
+    said = []
+    for node in page_nodes(window):
+        try:
+            said.append(node.get_name() or "")
+        except gi.repository.GLib.Error:
+            pass
+    return "\n".join(said)
+
+
+def page_problems(window, label, options_expected=True):
     """The page's options, drop-downs and buttons each need a name; a page
-    whose options never reach the bus fails too."""
+    whose options or text never reach the bus fails too."""
     found, options = [], 0
     for node in page_nodes(window):
         try:
@@ -99,9 +116,26 @@ def page_problems(window, label):
             options += 1
         if role in (R.RADIO_BUTTON, R.CHECK_BOX, R.COMBO_BOX, R.PUSH_BUTTON) and not name:
             found.append("%s page: unnamed %s" % (label, node.get_role_name()))
-    if not options:
+    if options_expected and not options:
         found.append("%s page: no option of the page is on the bus" % label)
+    if not re.search(r"[\u4e00-\u9fff]{4}", page_text(window)):
+        found.append("%s page: no text of the page is on the bus" % label)
     return found
+
+
+def page_shows(window, pattern):
+    return re.search(pattern, page_text(window)) is not None
+
+
+def turn_screen_reader_on():
+    """What a screen reader does as it starts: it says so on the
+    accessibility bus (which starts that bus)."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    for switch in ("IsEnabled", "ScreenReaderEnabled"):
+        session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                          "Set", GLib.Variant("(ssv)", ("org.a11y.Status", switch,
+                                                        GLib.Variant("b", True))),
+                          None, Gio.DBusCallFlags.NONE, 10000, None)
 
 
 def program(pid):
@@ -166,10 +200,36 @@ def problems(window, label):
     return found
 
 
+def questions_asked(app):
+    found = []
+    for window in children(app):
+        try:
+            if window is not None and window.get_role() in (R.DIALOG, R.ALERT) and \
+                    window.get_state_set().contains(Atspi.StateType.SHOWING):
+                found.append(window)
+        except gi.repository.GLib.Error:
+            pass
+    return found
+
+
+def answer_questions(app):
+    """Answers what the program asks after grading (keep the wrong
+    questions?) with the question's first button, until nothing is asked."""
+    for _ in range(5):
+        asked = questions_asked(app)
+        if not asked:
+            return
+        buttons = [n for n in walk(asked[0]) if n.get_role() == R.PUSH_BUTTON and action_count(n)]
+        if not buttons:
+            fail("the question '%s' has no button" % asked[0].get_name())
+        press(buttons[0])
+        wait_for("the question to close", lambda w=asked[0]: w not in questions_asked(app), 20)
+
+
 def main():
     program_path = sys.argv[1]
-    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    process = subprocess.Popen([program_path], env=environment, stdout=subprocess.DEVNULL,
+    turn_screen_reader_on()
+    process = subprocess.Popen([program_path], stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         app = wait_for("the program on the accessibility bus", lambda: program(process.pid), 60)
@@ -179,9 +239,26 @@ def main():
         wait_for("the page's options",
                  lambda: any(n.get_role() == R.RADIO_BUTTON for n in page_nodes(main_window)), 60)
         report += page_problems(main_window, "main window")
+        if not any(n.get_role() == R.PUSH_BUTTON and (n.get_name() or "").startswith("显示答案")
+                   for n in page_nodes(main_window)):
+            report.append("main window page: no question's 显示答案 button on the bus")
         buttons = [n for n in walk(main_window) if n.get_role() == R.PUSH_BUTTON]
         if len(buttons) < 20:
             fail("the walk saw only %d buttons of the main window" % len(buttons))
+
+        # The chapter graded as it stands: the score window's table is read.
+        press(find(main_window, R.PUSH_BUTTON, "提交试卷"))
+        scores = wait_for("the score window", lambda: window_named(app, "测试结果"), 30)
+        wait_for("the score table on the bus", lambda: page_shows(scores, "合\\s*计"), 60)
+        report += page_problems(scores, "score window", options_expected=False)
+        if not page_shows(scores, "本\\s*次\\s*测\\s*试\\s*结\\s*果"):
+            report.append("score window page: its title is not on the bus")
+        close = [n for n in walk(scores) if n.get_role() == R.PUSH_BUTTON and action_count(n)]
+        if not close:
+            fail("the score window has no button to close it")
+        press(close[0])
+        wait_for("the score window to close", lambda: not window_named(app, "测试结果"), 30)
+        answer_questions(app)
 
         # Into the exam room, the way a screen reader user goes.
         press(find(main_window, R.PUSH_BUTTON, "模拟考场"))

@@ -34,10 +34,12 @@ for _ in $(seq 100); do
     [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && break
     sleep 0.1
 done
+# The program starts as a user starts it: nothing in its environment is
+# about accessibility (check_names.py turns it on as a screen reader does).
+# As root, the browser's sandbox cannot start.
 [[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
-# The browser builds the pages' own tree only once it sees a screen reader,
-# which this bus has none of; it is told to build it regardless.
-export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking --force-renderer-accessibility"
+unset QTWEBENGINE_CHROMIUM_FLAGS QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY QT_LINUX_ACCESSIBILITY_ALWAYS_ON \
+    QT_ACCESSIBILITY
 export HOME=$work XDG_RUNTIME_DIR=$work
 # Debian's own Python, where the AT-SPI bindings are installed.
 timeout 150 dbus-run-session -- /usr/bin/python3 "$here/check_names.py" "$work/bin/morrowquill" \

@@ -1,23 +1,36 @@
 // Night mode: the pages' night colours, readable, the windows' dark palette,
 // remembered, and every page of the program following it.
 
+#include "app/application_setup.h"
 #include "app/night_mode.h"
+#include "collections/wrong_question_manager.h"
+#include "contrast_support.h"
+#include "exam/candidate_screen.h"
+#include "exam/exam_login_screen.h"
+#include "exam/exam_settings_dialog.h"
 #include "import/import_dialog.h"
 #include "main_window_fixture.h"
 #include "page_support.h"
+#include "practice/note_editor.h"
+#include "practice/page_fragments.h"
 #include "record/statistics_window.h"
 #include "record_history.h"
+#include "widgets/picture_button.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using testing_support::scriptResult;
 using testing_support::waitUntil;
@@ -72,6 +85,84 @@ const char* contrastScript = R"((function () {
   out.push('table: ' + ratio(variable('--text'), variable('--table-back')).toFixed(2));
   return out.join('\n');
 })())";
+
+// Every text of the page, options, buttons and drop-downs included, whose
+// colour stands less than 4.5:1 from what it stands on (the backgrounds of
+// its ancestors laid over each other), as "what: ratio" lines.
+const char* lowContrastScript = R"((function () {
+  function rgba(text) {
+    var m = text.match(/[\d.]+/g).map(Number);
+    return m.length > 3 ? m : m.concat([1]);
+  }
+  function over(top, below) {
+    return [0, 1, 2].map(function (i) { return top[i] * top[3] + below[i] * (1 - top[3]); });
+  }
+  function luminance(c) {
+    var l = c.map(function (v) { v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); });
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+  }
+  function ratio(a, b) {
+    var x = luminance(a), y = luminance(b);
+    return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
+  }
+  function ground(e) {
+    var chain = [];
+    for (; e; e = e.parentElement) chain.unshift(e);
+    return chain.reduce(function (c, x) { return over(rgba(getComputedStyle(x).backgroundColor), c); },
+                        [255, 255, 255]);
+  }
+  function shown(e) {
+    for (; e; e = e.parentElement)
+      if (getComputedStyle(e).display == 'none') return false;
+    return true;
+  }
+  function ownText(e) {
+    if (e.matches('input[type=button], input[type=submit], select')) return true;
+    return Array.prototype.some.call(e.childNodes, function (n) {
+      return n.nodeType == 3 && n.textContent.trim() != '';
+    });
+  }
+  var low = [];
+  Array.prototype.forEach.call(document.body.querySelectorAll('*'), function (e) {
+    if (!shown(e) || !ownText(e)) return;
+    var back = ground(e), r = ratio(over(rgba(getComputedStyle(e).color), back), back);
+    if (r < 4.5)
+      low.push(e.tagName.toLowerCase() + (e.id ? '#' + e.id : '') +
+               (e.className ? '.' + String(e.className).replace(/ /g, '.') : '') + ': ' + r.toFixed(2));
+  });
+  return low.join('\n');
+})())";
+
+// A page of every kind of block the program shows: a chapter with its
+// answers, a note with words a search found, the marks of instant judging,
+// a search's header, a score table.
+QStringList everyKindOfBlock() {
+    return {
+        QStringLiteral("<div class=\"mqsearch\" id=\"searchHeader\">搜索“用药”：找到 2 道题</div>"),
+        QStringLiteral("<b>A1型题</b><br>"),
+        QStringLiteral("<span id=\"fan1\" style=\"color: red\">1.</span> 题干<mark>用药</mark>"),
+        QStringLiteral("<input type=\"radio\" name=\"1\" id=\"1A\">A．甲"
+                       "<span class=\"mq-mark mq-right\">✔</span>"
+                       "<input type=\"radio\" name=\"1\" id=\"1B\">B．乙"
+                       "<span class=\"mq-mark mq-wrong\">✘</span>"),
+        QStringLiteral("<span id=\"fan2\" class=\"mq-right\">2.</span> 题干 "
+                       "<span id=\"fan3\" class=\"mq-wrong\">3.</span> 题干"),
+        QStringLiteral("<select id=\"a2\" class=\"mq-right\"><option>A</option></select>"
+                       "<select id=\"a3\" class=\"mq-wrong\"><option>B</option></select>"),
+        QStringLiteral("<input type=\"button\" class=\"mq-confirm\" value=\"确认\">"),
+        QStringLiteral("<div align=\"right\"><input type=\"button\" name=\"sanyangxsda\" "
+                       "value=\"显示答案\"><input type=\"button\" name=\"sanyangscbt\" "
+                       "value=\"取消收藏\"></div>"),
+        QStringLiteral(
+            "<div class=\"Answer\" id=\"ansnote1\">答案：A<br>解析：<mark>用药</mark></div>"),
+        practice::noteBlockHtml(QStringLiteral("用药要点：<先看剂量>")),
+        QStringLiteral("<p align=\"center\" class=\"TestResultTitle\">本 次 测 试 结 果</p>"),
+        QStringLiteral(
+            "<table class=\"table1\"><tr class=\"table3\"><td>题型</td><td>题数</td></tr>"
+            "<tr class=\"table4\"><td>正确</td><td>率</td></tr>"
+            "<tr><td>合  计</td><td>50%</td></tr></table>"),
+    };
+}
 
 // WCAG's contrast ratio of two colours.
 double contrast(const QColor& a, const QColor& b) {
@@ -136,6 +227,139 @@ TEST_F(NightMode, TheToggleDarkensPagesAndWindowsWithReadableTexts) {
     window->setNightMode(false);
     EXPECT_TRUE(waitUntil([&] { return !pageIsNight(); }));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), dayWindow);
+}
+
+// Every block of every page reads by day and at night: texts, the search's
+// header, notes and the words found in them, the marks of instant judging.
+TEST_F(NightMode, EveryTextOfEveryKindOfPageReadsByDayAndAtNight) {
+    web::HtmlView page;
+    page.resize(900, 700);
+    page.show();
+    bool done = false;
+    page.showPage(fixture.programFolder() + "ty.html", everyKindOfBlock(),
+                  [&](bool) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    for (const bool night : {false, true}) {
+        window->setNightMode(night);
+        ASSERT_TRUE(waitUntil([&] {
+            return scriptResult(&page, "document.documentElement.classList.contains('night')")
+                       .value_or(!night)
+                       .toBool() == night;
+        }));
+        for (web::HtmlView* view : {&page, window->page()}) {
+            const QString low =
+                scriptResult(view, QString::fromLatin1(lowContrastScript)).value_or("?").toString();
+            EXPECT_EQ(low, QString()) << (night ? "at night: " : "by day: ") << low.toStdString();
+        }
+    }
+}
+
+// Every window's own texts stand 4.5:1 from their ground and every check box
+// and radio button's box 3:1, as drawn, by day and at night.
+TEST_F(NightMode, EveryWindowsTextsAndCheckBoxesStandOutByDayAndAtNight) {
+    // The application as the program sets it up.
+    app::configureApplication();
+    {
+        store::Bank bank(fixture.bankPath());
+        testing_support::insertSitting(bank, {"chapter",
+                                              QDateTime::currentDateTime(),
+                                              1000,
+                                              101,
+                                              "第1章",
+                                              {{10007, 101, "1", "A", "A", true, {}}},
+                                              {}});
+    }
+    QTest::mouseClick(child("xxtj"), Qt::LeftButton);
+    ASSERT_NE(window->statisticsWindow(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window->statisticsWindow()->isFilled(); }));
+    auto note = std::make_unique<practice::NoteEditor>(QStringLiteral("要点"), window.get());
+    auto settings =
+        std::make_unique<exam::ExamSettingsDialog>(fixture.programFolder(), prompter, window.get());
+    auto login = std::make_unique<exam::ExamLoginScreen>(fixture.programFolder(),
+                                                         std::function<void()>(), window.get());
+    auto candidate =
+        std::make_unique<exam::CandidateScreen>(fixture.programFolder(), fixture.programFolder(),
+                                                prompter, std::function<void(int)>(), window.get());
+    const QList<QWidget*> windows = {window.get(),
+                                     window->importDialog(),
+                                     window->wrongQuestionManager(),
+                                     window->statisticsWindow(),
+                                     note.get(),
+                                     settings.get(),
+                                     login.get(),
+                                     candidate.get()};
+    for (QWidget* shown : windows)
+        shown->show();
+    QCoreApplication::processEvents();
+
+    for (const bool night : {false, true}) {
+        window->setNightMode(night);
+        QCoreApplication::processEvents();
+        for (QWidget* shown : windows) {
+            int checked = 0;
+            const QImage shot = shown->grab().toImage();
+            const qreal scale = shot.devicePixelRatio();
+            // The part of the window's picture a widget covers.
+            const auto partOf = [&](QWidget* widget, QRect local) {
+                const QRect place(widget->mapTo(shown, local.topLeft()), local.size());
+                return shot.copy(QRect((QPointF(place.topLeft()) * scale).toPoint(),
+                                       (QSizeF(place.size()) * scale).toSize()));
+            };
+            for (QWidget* widget : shown->findChildren<QWidget*>()) {
+                // A control that cannot be used need not stand out.
+                if (widget->window() != shown || !widget->isVisibleTo(shown) ||
+                    !widget->isEnabled() || widget->size().isEmpty() ||
+                    qobject_cast<widgets::PictureButton*>(widget))
+                    continue;
+                const auto* label = qobject_cast<QLabel*>(widget);
+                const auto* button = qobject_cast<QAbstractButton*>(widget);
+                const auto* field = qobject_cast<QLineEdit*>(widget);
+                const bool hasText =
+                    (label && label->pixmap().isNull() && !label->text().trimmed().isEmpty()) ||
+                    (button && !button->text().isEmpty()) || (field && !field->text().isEmpty());
+                const QString what =
+                    QStringLiteral("%1 %2 in %3 %4")
+                        .arg(QString::fromLatin1(widget->metaObject()->className()),
+                             widget->objectName(), shown->objectName(),
+                             night ? QStringLiteral("at night") : QStringLiteral("by day"));
+                if (hasText) {
+                    const QImage part = partOf(widget, widget->rect());
+                    EXPECT_GE(testing_support::inkContrast(part), 4.5) << what.toStdString();
+                    ++checked;
+                }
+                if (qobject_cast<const QCheckBox*>(widget) ||
+                    qobject_cast<const QRadioButton*>(widget)) {
+                    QStyleOptionButton option;
+                    option.initFrom(widget);
+                    const QRect box = widget->style()->subElementRect(
+                        qobject_cast<const QRadioButton*>(widget) ? QStyle::SE_RadioButtonIndicator
+                                                                  : QStyle::SE_CheckBoxIndicator,
+                        &option, widget);
+                    EXPECT_GE(testing_support::outlineContrast(partOf(widget, widget->rect()), box,
+                                                               scale),
+                              3.0)
+                        << "the box of " << what.toStdString();
+                }
+            }
+            EXPECT_GT(checked, 0) << shown->objectName().toStdString();
+        }
+    }
+    for (QWidget* shown : windows)
+        if (shown != window.get())
+            shown->hide();
+}
+
+// The note under a question and the note's editor follow night mode.
+TEST_F(NightMode, NotesAndTheirEditorTurnDark) {
+    window->setNightMode(true);
+    ASSERT_TRUE(waitUntil([&] { return pageIsNight(); }));
+    practice::NoteEditor editor(QStringLiteral("要点"), window.get());
+    editor.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(averageOf(&editor).lightness(), 100);
+    auto* text = editor.findChild<QWidget*>(QStringLiteral("noteText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_LT(averageOf(text).lightness(), 100);
 }
 
 // Ctrl+Shift+N wherever the focus is in the window, or the status bar's box,
