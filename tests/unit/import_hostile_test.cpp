@@ -132,4 +132,28 @@ TEST(SheetPictures, ALinkLeadingOutOfTheSheetsFolderIsRefused) {
     EXPECT_EQ(document.pictures[0].data, QByteArray("a picture"));
 }
 
+// The bank tool short of memory for a file: a refusal, not an abort.
+TEST(HostileFiles, MemoryRunningOutRefusesTheFileInsteadOfEndingTheProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("大.txt"));
+    writeFile(file, QByteArray(120 * 1000 * 1000, 'x'));
+    QProcess tool;
+    tool.setChildProcessModifier([] {
+        const rlimit limit{150ull << 20, 150ull << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    tool.start(QStringLiteral(PROGRAM_FOLDER "/morrowquill-bank"),
+               {QStringLiteral("import"), file, QStringLiteral("-o"),
+                folder.filePath(QStringLiteral("new.db"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("所需的内存超出了可用内存"))) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("new.db"))));
+}
+
 } // namespace
