@@ -129,6 +129,7 @@ struct ChildRun {
 ChildRun importInChild(const QString& tool, const QString& file, const QString& bank,
                        const QString& messages) {
     QFile::remove(bank);
+    std::fflush(stdout);
     QElapsedTimer clock;
     clock.start();
     const pid_t child = fork();

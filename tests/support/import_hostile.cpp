@@ -73,7 +73,7 @@ std::vector<HostileFile> hostileFiles(bool fullSize) {
 
     // One question, then a body of nothing but empty paragraphs, some with
     // the revision marks Word gives them: packed some 20 to 1.
-    const qint64 paragraphMegabytes = sized(2, 262);
+    const qint64 paragraphMegabytes = sized(2, 250);
     files.push_back({QStringLiteral("空段落.docx"),
                      [=] {
                          QByteArray head = wordBodyStart();
