@@ -1,10 +1,15 @@
 // Importing 10 000 questions from a Word document and from a workbook that
 // the benchmark writes: reading for the preview, then the import into a bank.
+// Then the hostile set: each file made to hurt the importers goes through
+// the bank tool's import in a process of its own, whose peak memory and time
+// are measured against the budget (10 s, 1 GB).
 
 #include "import/bank_import.h"
 #include "import/import_file.h"
+#include "import_hostile.h"
 #include "office_files.h"
 #include "store/bank.h"
+#include "test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,8 +17,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -104,17 +113,100 @@ void measure(const QString& name, const QByteArray& bytes, const QString& folder
                 median(readsCpu), median(imports), median(importsCpu), runs);
 }
 
+// A child past these is stopped, so that a file the importers cannot bound
+// does not take the machine with it.
+constexpr rlim_t childAddressSpace = 4ull << 30;
+constexpr int childSeconds = 180;
+
+struct ChildRun {
+    QString outcome;
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// `morrowquill-bank import FILE -o BANK` in a process of its own: how it
+// ended, its time and its peak resident memory.
+ChildRun importInChild(const QString& tool, const QString& file, const QString& bank,
+                       const QString& messages) {
+    QFile::remove(bank);
+    std::fflush(stdout);
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{childAddressSpace, childAddressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+        if (!freopen(qPrintable(messages), "w", stderr) || !freopen("/dev/null", "w", stdout))
+            _exit(127);
+        const QByteArray toolPath = tool.toLocal8Bit(), filePath = file.toLocal8Bit(),
+                         bankPath = bank.toLocal8Bit();
+        execl(toolPath.constData(), toolPath.constData(), "import", filePath.constData(), "-o",
+              bankPath.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (clock.elapsed() > childSeconds * 1000) {
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            return {QStringLiteral("stopped after %1 s").arg(childSeconds), clock.elapsed() / 1e3,
+                    usage.ru_maxrss};
+        }
+        usleep(20000);
+    }
+    ChildRun run{{}, clock.elapsed() / 1e3, usage.ru_maxrss};
+    QString said = QString::fromUtf8(contentOf(messages)).trimmed().section('\n', -1);
+    if (said.size() > 60)
+        said = said.left(60) + QStringLiteral("…");
+    if (WIFSIGNALED(status))
+        run.outcome = QStringLiteral("killed by signal %1 %2").arg(WTERMSIG(status)).arg(said);
+    else if (WEXITSTATUS(status) == 0)
+        run.outcome = QStringLiteral("imported");
+    else
+        run.outcome = QStringLiteral("refused: ") + said;
+    return run;
+}
+
+void measureHostileSet(const QString& binFolder, const QString& folder) {
+    std::printf("\nhostile set through morrowquill-bank import (budget 10 s, 1024 MB each)\n");
+    std::printf("%-22s %10s %8s %10s  %s\n", "file", "size", "time", "peak", "outcome");
+    for (const HostileFile& hostile : hostileFiles(true)) {
+        const QString path = folder + QLatin1Char('/') + hostile.name;
+        {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(hostile.make());
+        }
+        const qint64 size = QFileInfo(path).size();
+        const ChildRun run = importInChild(binFolder + QStringLiteral("/morrowquill-bank"), path,
+                                           folder + QStringLiteral("/hostile.db"),
+                                           folder + QStringLiteral("/messages.txt"));
+        const bool withinBudget = run.seconds <= 10 && run.peakKilobytes <= 1024 * 1024;
+        std::printf("%-22s %8.2f MB %6.2f s %7.0f MB  %s%s\n", qPrintable(hostile.name), size / 1e6,
+                    run.seconds, run.peakKilobytes / 1024.0, qPrintable(run.outcome),
+                    withinBudget ? "" : "  OVER BUDGET");
+        std::fflush(stdout);
+        QFile::remove(path);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: import_bench PROGRAM_FOLDER\n");
+        std::fprintf(stderr, "usage: import_bench PROGRAM_FOLDER [hostile]\n");
         return 2;
     }
-    const QString sampleBank = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Data/med.db");
+    const QString binFolder = QString::fromLocal8Bit(argv[1]);
+    const QString sampleBank = binFolder + QStringLiteral("/Data/med.db");
     QTemporaryDir folder;
-    measure(QStringLiteral("docx"), wordDocument(), folder.path(), sampleBank);
-    measure(QStringLiteral("xlsx"), workbook(), folder.path(), sampleBank);
+    // "hostile" alone measures only the hostile set.
+    if (argc < 3 || QByteArray(argv[2]) != "hostile") {
+        measure(QStringLiteral("docx"), wordDocument(), folder.path(), sampleBank);
+        measure(QStringLiteral("xlsx"), workbook(), folder.path(), sampleBank);
+    }
+    measureHostileSet(binFolder, folder.path());
     return 0;
 }

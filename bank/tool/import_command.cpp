@@ -107,6 +107,11 @@ int runImport(const QStringList& arguments) {
         throw ToolError(error.message());
     } catch (const store::StoreError& error) {
         throw ToolError(error.message());
+    } catch (const std::bad_alloc&) {
+        // Whatever was written is gone with its transaction; the tool says
+        // so instead of aborting.
+        throw ToolError(QStringLiteral("导入“%1”所需的内存超出了可用内存，题库没有改变。")
+                            .arg(QFileInfo(source).fileName()));
     }
     return 0;
 }

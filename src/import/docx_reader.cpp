@@ -9,6 +9,7 @@
 
 #include <QXmlStreamReader>
 #include <map>
+#include <memory>
 
 namespace importer {
 
@@ -18,7 +19,9 @@ namespace {
 // each level stands.
 class Numbering {
 public:
-    explicit Numbering(const QByteArray& xml);
+    // The lists of part `path` of `zip`, if it has one; throws ImportError
+    // when the part is damaged.
+    Numbering(ZipArchive& zip, const QString& path);
     // The number text of the next paragraph of list `numId` at `level`.
     QString next(const QString& numId, int level);
     // The level of list `numId` that names paragraph style `styleId` as its
@@ -42,8 +45,10 @@ private:
     std::map<QString, int> lastLevel_;
 };
 
-Numbering::Numbering(const QByteArray& xml) {
-    QXmlStreamReader reader(xml);
+Numbering::Numbering(ZipArchive& zip, const QString& path) {
+    if (!zip.contains(path))
+        return;
+    QXmlStreamReader reader(zip.read(path));
     QString abstractId, numId;
     int level = -1, overrideLevel = -1;
     while (!reader.atEnd()) {
@@ -81,6 +86,7 @@ Numbering::Numbering(const QByteArray& xml) {
             startOverrides_[numId][overrideLevel] = value.toInt();
         }
     }
+    refuseDamagedPart(zip, path, reader);
     for (auto& [num, abstractId] : abstractOf_)
         if (const auto style = linkedStyleOf_.find(abstractId); style != linkedStyleOf_.end())
             if (const auto linked = abstractOfStyle_.find(style->second);
@@ -159,13 +165,10 @@ public:
     DocumentReader(ZipArchive& zip, const QString& shownName)
         : zip_(zip)
         , shownName_(shownName)
-        , numbering_(zip.contains(QStringLiteral("word/numbering.xml"))
-                         ? zip.read(QStringLiteral("word/numbering.xml"))
-                         : QByteArray())
-        , styles_(zip.contains(QStringLiteral("word/styles.xml"))
-                      ? zip.read(QStringLiteral("word/styles.xml"))
-                      : QByteArray())
-        , targets_(relationshipsOf(zip, QStringLiteral("word/document.xml"))) {}
+        , numbering_(zip, QStringLiteral("word/numbering.xml"))
+        , styles_(zip, QStringLiteral("word/styles.xml"))
+        , targets_(relationshipsOf(zip, QStringLiteral("word/document.xml")))
+        , layout_(PlaceKind::Paragraph) {}
 
     ImportedDocument read();
 
@@ -183,8 +186,9 @@ private:
     std::map<QString, QString> targets_;
     std::map<QString, int> pictureOf_;
     std::vector<ImportedPicture> pictures_;
-    std::vector<ImportProblem> pictureProblems_;
-    std::vector<SourceLine> lines_;
+    // Lines go to the layout as they are read: a body of millions of
+    // paragraphs is never held.
+    TextLayout layout_;
     int paragraph_ = 0;
     SourceLine line_;
     QString cellText_; // the text of a table cell being read
@@ -198,7 +202,7 @@ int DocumentReader::picture(const QString& relationship) {
         return known->second;
     PackagePicture found = packagePicture(zip_, target->second, QStringLiteral("Word"));
     if (!found.problem.isEmpty()) {
-        pictureProblems_.push_back({paragraph_, found.problem});
+        layout_.problem(paragraph_, found.problem);
         return -1;
     }
     pictures_.push_back(std::move(found.picture));
@@ -206,7 +210,7 @@ int DocumentReader::picture(const QString& relationship) {
 }
 
 void DocumentReader::endLine() {
-    lines_.push_back(line_);
+    layout_.read(line_);
     line_ = SourceLine{paragraph_, {}, {}, {}, {}};
 }
 
@@ -349,7 +353,9 @@ void DocumentReader::readTable(QXmlStreamReader& reader) {
 }
 
 ImportedDocument DocumentReader::read() {
-    QXmlStreamReader reader(zip_.read(QStringLiteral("word/document.xml")));
+    const QString bodyPath = QStringLiteral("word/document.xml");
+    const std::unique_ptr<ZipEntry> body = zip_.open(bodyPath);
+    QXmlStreamReader reader(body.get());
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
@@ -360,16 +366,11 @@ ImportedDocument DocumentReader::read() {
         else if (reader.name() == QStringLiteral("tbl"))
             readTable(reader);
     }
+    body->checkRefusal();
     if (reader.hasError())
-        throw ImportError(QStringLiteral("“%1”的正文已损坏（%2），未读取。")
-                              .arg(shownName_, reader.errorString()));
-    ImportedDocument document = readTextLayout(lines_, PlaceKind::Paragraph, std::move(pictures_));
-    document.problems.insert(document.problems.end(), pictureProblems_.begin(),
-                             pictureProblems_.end());
-    std::stable_sort(
-        document.problems.begin(), document.problems.end(),
-        [](const ImportProblem& a, const ImportProblem& b) { return a.place < b.place; });
-    return document;
+        throw ImportError(
+            QStringLiteral("“%1”的正文已损坏（%2），未读取。").arg(shownName_, xmlProblem(reader)));
+    return layout_.finish(std::move(pictures_));
 }
 
 } // namespace

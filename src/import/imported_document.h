@@ -21,6 +21,14 @@ constexpr int matchingGroup = 11; // several questions sharing answer letters
 
 constexpr int maxOptionLetters = 15; // A to O
 
+// What one import keeps at most, so that memory follows what a file holds and
+// not what it claims or repeats: questions, characters of text (a shared
+// string a workbook names a million times counts a million times), and
+// problems listed one by one (those beyond are counted).
+constexpr int maxQuestions = 200000;
+constexpr qint64 maxDocumentChars = 64ll * 1024 * 1024;
+constexpr int maxProblems = 10000;
+
 // A picture found in a document, kept until the import copies it beside the bank.
 struct ImportedPicture {
     QByteArray data;
@@ -63,11 +71,25 @@ struct ImportedDocument {
     std::vector<ImportedGroup> groups;
     std::vector<ImportedPicture> pictures;
     std::vector<ImportProblem> problems; // in the order of their places
+    int problemsNotListed = 0;           // beyond maxProblems
     QString fingerprint;                 // SHA-256 of the file read, in hex
 
     int questionCount() const;
     int faultyCount() const;
 };
+
+// Adds a problem, or counts it once maxProblems are listed.
+void addProblem(ImportedDocument& document, int place, const QString& message);
+inline void addProblem(ImportedDocument& document, const ImportProblem& problem) {
+    addProblem(document, problem.place, problem.message);
+}
+// Puts the problems in the order of their places; a last one names how many
+// more there were.
+void sortProblems(ImportedDocument& document);
+
+// Refusals of a document too large to keep (ImportError).
+[[noreturn]] void refuseTooManyQuestions();
+[[noreturn]] void refuseTooMuchText();
 
 // "第 12 行", "第 3 段": where a problem is, as the preview names it.
 QString placeText(PlaceKind kind, int place);

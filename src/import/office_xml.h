@@ -11,10 +11,21 @@
 namespace importer {
 
 class ZipArchive;
+class ZipEntry;
 
 // The value of the current element's attribute `localName`, whatever its
 // namespace prefix; empty when it has none.
 QString attribute(const QXmlStreamReader& reader, const char16_t* localName);
+
+// Why the reader stopped, in words for the user: what is wrong and where in
+// the part (the parser's own messages are for programmers).
+QString xmlProblem(const QXmlStreamReader& reader);
+
+// Throws ImportError naming the file and part `part` of `zip` when `reader`
+// found the part damaged ("…已损坏（原因）"), or when the part's stream was
+// stopped by a limit of the archive (`entry`, when it was streamed).
+void refuseDamagedPart(const ZipArchive& zip, const QString& part, const QXmlStreamReader& reader,
+                       const ZipEntry* entry = nullptr);
 
 // Where a relationship of part `partPath` leads, as a path inside the package;
 // empty when the target leaves the package (climbs above its root, names a

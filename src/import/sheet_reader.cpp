@@ -2,6 +2,7 @@
 
 #include "import/bank_import.h"
 #include "import/office_xml.h"
+#include "import/question_types.h"
 #include "import/read_cancellation.h"
 #include "import/text_decoding.h"
 #include "import/text_layout_reader.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <map>
@@ -18,6 +20,9 @@ namespace importer {
 namespace {
 
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
+// Far more than a question sheet's columns (the template has 13); a value
+// beyond is refused rather than read into every row.
+constexpr int maxSheetColumns = 64;
 
 struct Columns {
     int type = -1, stem = -1, answer = -1, explanation = -1, chapter = -1, shared = -1, group = -1,
@@ -95,6 +100,7 @@ private:
     std::map<QString, int> placedPictureOf_;
     QString openGroupKey_;
     int openGroup_ = -1;
+    qint64 chars_ = 0;
 };
 
 ImportedDocument SheetReader::read(const std::vector<SheetRow>& rows) {
@@ -123,19 +129,25 @@ ImportedDocument SheetReader::read(const std::vector<SheetRow>& rows) {
         for (ImportedQuestion& question : group.questions)
             checkQuestion(document_, group, question, answers_[answer++]);
     }
-    std::stable_sort(
-        document_.problems.begin(), document_.problems.end(),
-        [](const ImportProblem& a, const ImportProblem& b) { return a.place < b.place; });
+    sortProblems(document_);
     return std::move(document_);
 }
 
 void SheetReader::readRow(const SheetRow& row) {
+    if (answers_.size() >= size_t(maxQuestions))
+        refuseTooManyQuestions();
+    // A cell's text is kept once per row that shows it, however few bytes
+    // name it in the file.
+    for (const QString& text : row.cells)
+        chars_ += text.size();
+    if (chars_ > maxDocumentChars)
+        refuseTooMuchText();
     const QString typeText = cell(row, columns_.type);
-    int type = typeText.isEmpty() ? 0 : groupTypeOfHeading(typeText);
+    int type = typeText.isEmpty() ? 0 : groupTypeOfName(typeText);
     if (!typeText.isEmpty() && type == 0)
-        document_.problems.push_back(
-            {row.number,
-             QStringLiteral("题型“%1”无法识别，按答案判断为单选或多选。").arg(typeText)});
+        addProblem(document_,
+                   {row.number,
+                    QStringLiteral("题型“%1”无法识别，按答案判断为单选或多选。").arg(typeText)});
     const QString groupKey = cell(row, columns_.group);
     const QString sharedText = cell(row, columns_.shared);
     const QString key = !groupKey.isEmpty() ? groupKey : sharedText;
@@ -174,9 +186,8 @@ void SheetReader::readRow(const SheetRow& row) {
     for (int i = 0; i <= lastFilled; ++i) {
         const QString option = text(columns_.options[size_t(i)]);
         if (option.isEmpty()) {
-            document_.problems.push_back(
-                {row.number, QStringLiteral("选项%1是空的，后面的选项却有内容。")
-                                 .arg(QChar(char16_t(u'A' + i)))});
+            addProblem(document_, {row.number, QStringLiteral("选项%1是空的，后面的选项却有内容。")
+                                                   .arg(QChar(char16_t(u'A' + i)))});
             question.faulty = true;
         }
         options.push_back(option);
@@ -209,8 +220,8 @@ void SheetReader::readRow(const SheetRow& row) {
         openGroup_ = shared ? int(document_.groups.size()) - 1 : -1;
         openGroupKey_ = key;
         if (shared && type == group_type::caseGroup && sharedText.isEmpty()) {
-            document_.problems.push_back(
-                {row.number, QStringLiteral("题组“%1”的第一行缺少共用题干。").arg(key)});
+            addProblem(document_,
+                       {row.number, QStringLiteral("题组“%1”的第一行缺少共用题干。").arg(key)});
             question.faulty = true;
         }
     }
@@ -229,7 +240,7 @@ void SheetReader::readRow(const SheetRow& row) {
 // The picture's index in the document, or -1 with its problem named.
 int SheetReader::placedPicture(const SheetPicture& placed, int place) {
     if (!placed.problem.isEmpty()) {
-        document_.problems.push_back({place, placed.problem});
+        addProblem(document_, {place, placed.problem});
         return -1;
     }
     if (const auto known = placedPictureOf_.find(placed.source); known != placedPictureOf_.end())
@@ -240,10 +251,10 @@ int SheetReader::placedPicture(const SheetPicture& placed, int place) {
 
 void SheetReader::refusePictures(const SheetRow& row) {
     for (const SheetPicture& p : row.pictures)
-        document_.problems.push_back(
-            {row.number, !p.problem.isEmpty()
-                             ? p.problem
-                             : QStringLiteral("图片不在任何试题的行上，不会导入。")});
+        addProblem(document_,
+                   {row.number, !p.problem.isEmpty()
+                                    ? p.problem
+                                    : QStringLiteral("图片不在任何试题的行上，不会导入。")});
 }
 
 int SheetReader::picture(const QString& name, int place) {
@@ -251,17 +262,29 @@ int SheetReader::picture(const QString& name, int place) {
     const QString path = QDir::cleanPath(QDir(root).filePath(name));
     const QString suffix = shownPictureSuffix(path);
     const auto problem = [&](const QString& message) {
-        document_.problems.push_back({place, message});
+        addProblem(document_, {place, message});
         return -1;
     };
+    const QString outside =
+        QStringLiteral("图片“%1”须放在表格所在的文件夹或其子文件夹中。").arg(name);
     if (folder_.isEmpty() || QDir::isAbsolutePath(name) ||
         !path.startsWith(root + QLatin1Char('/')))
-        return problem(QStringLiteral("图片“%1”须放在表格所在的文件夹或其子文件夹中。").arg(name));
+        return problem(outside);
     if (suffix.isEmpty())
         return problem(
             QStringLiteral("图片“%1”不是页面能显示的格式（PNG、JPEG、GIF、BMP、WebP、SVG）。")
                 .arg(name));
-    QFile file(path);
+    // Links are followed before the check, so that the file read is the one
+    // checked: a link in the folder may lead anywhere.
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QString realPath = QFileInfo(path).canonicalFilePath();
+    if (realPath.isEmpty())
+        return problem(QStringLiteral("找不到图片“%1”。").arg(name));
+    if (realRoot.isEmpty() || !realPath.startsWith(realRoot + QLatin1Char('/')))
+        return problem(outside);
+    if (!QFileInfo(realPath).isFile())
+        return problem(QStringLiteral("找不到图片“%1”。").arg(name));
+    QFile file(realPath);
     if (!file.open(QIODevice::ReadOnly))
         return problem(QStringLiteral("找不到图片“%1”。").arg(name));
     if (file.size() > maxPictureBytes)
@@ -432,14 +455,18 @@ void CellPictures::readPart() {
             pathOf_.emplace(name, target != targets.end() ? target->second : QString());
         }
     }
+    refuseDamagedPart(zip_, part, reader);
 }
 
-// The texts of the elements named `item` inside each element named `list`,
-// or, with no `item`, the value of each `list` element's attribute `item`.
-std::vector<QStringList> listsOf(const QByteArray& xml, QStringView list, QStringView item,
-                                 const char16_t* itemAttribute = nullptr) {
+// The texts of the elements named `item` inside each element named `list`
+// in part `path` of `zip`, or, with no `item`, the value of each `list`
+// element's attribute `item`. Nothing when the part is missing.
+std::vector<QStringList> listsOf(ZipArchive& zip, const QString& path, QStringView list,
+                                 QStringView item, const char16_t* itemAttribute = nullptr) {
     std::vector<QStringList> lists;
-    QXmlStreamReader reader(xml);
+    if (!zip.contains(path))
+        return lists;
+    QXmlStreamReader reader(zip.read(path));
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
@@ -451,6 +478,7 @@ std::vector<QStringList> listsOf(const QByteArray& xml, QStringView list, QStrin
         lists.back() << (itemAttribute ? attribute(reader, itemAttribute)
                                        : reader.readElementText().trimmed());
     }
+    refuseDamagedPart(zip, path, reader);
     return lists;
 }
 
@@ -460,11 +488,11 @@ void CellPictures::readRichValues() {
         return zip_.contains(path) ? zip_.read(path) : QByteArray();
     };
     // Each value metadata names a rich value through the future metadata.
-    const QByteArray metadata = part(QStringLiteral("xl/metadata.xml"));
+    const QString metadataPath = QStringLiteral("xl/metadata.xml");
     std::vector<int> richValueOfFuture; // by future metadata block
     std::vector<int> futureOfValue;     // by value metadata block, from 0
     {
-        QXmlStreamReader reader(metadata);
+        QXmlStreamReader reader(part(metadataPath));
         enum { Elsewhere, InRichValues, InValues } section = Elsewhere;
         while (!reader.atEnd()) {
             reader.readNext();
@@ -487,23 +515,27 @@ void CellPictures::readRichValues() {
                      !futureOfValue.empty() && futureOfValue.back() < 0)
                 futureOfValue.back() = attribute(reader, u"v").toInt();
         }
+        if (zip_.contains(metadataPath))
+            refuseDamagedPart(zip_, metadataPath, reader);
     }
     // Each rich value names its relationship by the key its structure gives.
     const std::vector<QStringList> structures =
-        listsOf(part(QStringLiteral("xl/richData/rdrichvaluestructure.xml")), u"s", u"k", u"n");
-    const QByteArray richValueXml = part(QStringLiteral("xl/richData/rdrichvalue.xml"));
+        listsOf(zip_, QStringLiteral("xl/richData/rdrichvaluestructure.xml"), u"s", u"k", u"n");
+    const QString richValuePath = QStringLiteral("xl/richData/rdrichvalue.xml");
     std::vector<int> structureOf;
     {
-        QXmlStreamReader reader(richValueXml);
+        QXmlStreamReader reader(part(richValuePath));
         while (!reader.atEnd())
             if (reader.readNext() == QXmlStreamReader::StartElement &&
                 reader.name() == QStringLiteral("rv"))
                 structureOf.push_back(attribute(reader, u"s").toInt());
+        if (zip_.contains(richValuePath))
+            refuseDamagedPart(zip_, richValuePath, reader);
     }
-    const std::vector<QStringList> richValues = listsOf(richValueXml, u"rv", u"v");
+    const std::vector<QStringList> richValues = listsOf(zip_, richValuePath, u"rv", u"v");
     const QString relationshipsPart = QStringLiteral("xl/richData/richValueRel.xml");
     const std::vector<QStringList> relationshipIds =
-        listsOf(part(relationshipsPart), u"richValueRels", u"rel", u"id");
+        listsOf(zip_, relationshipsPart, u"richValueRels", u"rel", u"id");
     const std::map<QString, QString> targets = relationshipsOf(zip_, relationshipsPart);
     const auto at = [](const auto& items, qsizetype index) {
         return index >= 0 && index < qsizetype(items.size()) ? &items[size_t(index)] : nullptr;
@@ -556,9 +588,15 @@ SheetPicture CellPictures::at(int column, const QString& path) {
     return {column, path, picture->second.picture, picture->second.problem};
 }
 
-QStringList sharedStrings(const QByteArray& xml) {
+// The workbook's shared strings, streamed from their part; a damaged part
+// refuses the workbook, for every text it holds would be lost.
+QStringList sharedStrings(ZipArchive& zip) {
+    const QString path = QStringLiteral("xl/sharedStrings.xml");
     QStringList strings;
-    QXmlStreamReader reader(xml);
+    if (!zip.contains(path))
+        return strings;
+    const std::unique_ptr<ZipEntry> part = zip.open(path);
+    QXmlStreamReader reader(part.get());
     QString current;
     bool inPhonetic = false;
     while (!reader.atEnd()) {
@@ -577,7 +615,16 @@ QStringList sharedStrings(const QByteArray& xml) {
                 inPhonetic = false;
         }
     }
+    refuseDamagedPart(zip, path, reader, part.get());
     return strings;
+}
+
+// "AB" for column 27 (0-based), as a sheet names it.
+QString columnName(int column) {
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(char16_t(u'A' + (n - 1) % 26)));
+    return name;
 }
 
 } // namespace
@@ -609,6 +656,26 @@ std::vector<SheetRow> csvRows(const QByteArray& bytes) {
     QString field;
     bool quoted = false;
     int line = 1;
+    // As in a workbook, rows are kept when they hold something and only as
+    // wide as a question sheet goes.
+    const auto endField = [&] {
+        if (!field.isEmpty() && row.cells.size() >= maxSheetColumns)
+            throw ImportError(QStringLiteral("表格第 %1 行第 %2 列有内容，超出了题库表格的范围"
+                                             "（最多 %3 列），未读取；请删去多余的内容后再导入。")
+                                  .arg(row.number)
+                                  .arg(row.cells.size() + 1)
+                                  .arg(maxSheetColumns));
+        if (row.cells.size() < maxSheetColumns)
+            row.cells << field;
+        field.clear();
+    };
+    const auto endRow = [&] {
+        if (!row.cells.join(QString()).isEmpty()) {
+            if (rows.size() > size_t(maxQuestions))
+                refuseTooManyQuestions();
+            rows.push_back(row);
+        }
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
@@ -626,14 +693,12 @@ std::vector<SheetRow> csvRows(const QByteArray& bytes) {
         } else if (c == '"' && field.isEmpty()) {
             quoted = true;
         } else if (c == separator) {
-            row.cells << field;
-            field.clear();
+            endField();
         } else if (c == '\n' || c == '\r') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
-            row.cells << field;
-            field.clear();
-            rows.push_back(row);
+            endField();
+            endRow();
             row = SheetRow{++line, {}, {}};
             stopIfReadCancelled();
         } else {
@@ -641,44 +706,60 @@ std::vector<SheetRow> csvRows(const QByteArray& bytes) {
         }
     }
     if (!field.isEmpty() || !row.cells.isEmpty()) {
-        row.cells << field;
-        rows.push_back(row);
+        endField();
+        endRow();
     }
     return rows;
 }
 
 std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName) {
     ZipArchive zip(bytes, shownName);
-    if (!zip.contains(QStringLiteral("xl/workbook.xml")))
+    const QString workbookPath = QStringLiteral("xl/workbook.xml");
+    if (!zip.contains(workbookPath))
         throw ImportError(
             QStringLiteral("“%1”不是 Excel 工作簿（缺少 xl/workbook.xml）。").arg(shownName));
     // The first sheet, through the workbook's relationships.
     QString sheetPath = QStringLiteral("xl/worksheets/sheet1.xml");
+    QString sheetName;
     {
-        QXmlStreamReader workbook(zip.read(QStringLiteral("xl/workbook.xml")));
+        QXmlStreamReader workbook(zip.read(workbookPath));
         QString firstId;
-        while (!workbook.atEnd() && firstId.isEmpty())
+        while (!workbook.atEnd())
             if (workbook.readNext() == QXmlStreamReader::StartElement &&
-                workbook.name() == QStringLiteral("sheet"))
+                workbook.name() == QStringLiteral("sheet") && firstId.isEmpty()) {
+                sheetName = attribute(workbook, u"name");
                 for (const QXmlStreamAttribute& a : workbook.attributes())
                     if (a.name() == QStringLiteral("id"))
                         firstId = a.value().toString();
-        const std::map<QString, QString> sheets =
-            relationshipsOf(zip, QStringLiteral("xl/workbook.xml"));
+            }
+        refuseDamagedPart(zip, workbookPath, workbook);
+        const std::map<QString, QString> sheets = relationshipsOf(zip, workbookPath);
         if (const auto first = sheets.find(firstId);
             first != sheets.end() && !first->second.isEmpty())
             sheetPath = first->second;
     }
-    const QStringList strings =
-        zip.contains(QStringLiteral("xl/sharedStrings.xml"))
-            ? sharedStrings(zip.read(QStringLiteral("xl/sharedStrings.xml")))
-            : QStringList();
-    QXmlStreamReader sheet(zip.read(sheetPath));
+    const QStringList strings = sharedStrings(zip);
+    if (!zip.contains(sheetPath))
+        throw ImportError(
+            QStringLiteral("“%1”中缺少第一张工作表（%2），未读取。").arg(shownName, sheetPath));
+    const std::unique_ptr<ZipEntry> sheetPart = zip.open(sheetPath);
+    QXmlStreamReader sheet(sheetPart.get());
     std::vector<SheetRow> rows;
+    qint64 rowsWithText = 0, chars = 0;
     CellPictures cellPictures(zip);
     QString cellType, drawingId;
     int column = -1;
     bool cellShowsPicture = false; // its text is the formula, not for the question
+    // Rows are kept only when they hold something, and only as wide as a
+    // question sheet's columns go: a sheet says little in few bytes.
+    const auto settleLastRow = [&] {
+        if (rows.empty())
+            return;
+        if (rows.back().cells.isEmpty() && rows.back().pictures.empty())
+            rows.pop_back();
+        else if (!rows.back().cells.isEmpty() && ++rowsWithText > maxQuestions + 1)
+            refuseTooManyQuestions();
+    };
     while (!sheet.atEnd()) {
         sheet.readNext();
         if (!sheet.isStartElement())
@@ -686,6 +767,7 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
         const QStringView name = sheet.name();
         if (name == QStringLiteral("row")) {
             stopIfReadCancelled();
+            settleLastRow();
             const int number = sheet.attributes().value(QStringLiteral("r")).toInt();
             rows.push_back({number > 0 ? number : int(rows.size()) + 1, {}, {}});
         } else if (name == QStringLiteral("c") && !rows.empty()) {
@@ -721,6 +803,19 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
                 const int index = value.toInt();
                 value = index >= 0 && index < strings.size() ? strings[index] : QString();
             }
+            if (value.isEmpty())
+                continue;
+            if (column >= maxSheetColumns)
+                throw ImportError(
+                    QStringLiteral("“%1”的工作表“%2”在 %3%4 单元格有内容，超出了题库表格的范围"
+                                   "（最多 %5 列），未读取；请删去多余的单元格后再导入。")
+                        .arg(shownName, sheetName, columnName(column))
+                        .arg(rows.back().number)
+                        .arg(maxSheetColumns));
+            // A shared string costs its length each time a cell shows it.
+            chars += value.size();
+            if (chars > maxDocumentChars)
+                refuseTooMuchText();
             QStringList& cells = rows.back().cells;
             while (cells.size() <= column)
                 cells << QString();
@@ -729,9 +824,8 @@ std::vector<SheetRow> xlsxRows(const QByteArray& bytes, const QString& shownName
             drawingId = attribute(sheet, u"id");
         }
     }
-    if (sheet.hasError())
-        throw ImportError(QStringLiteral("“%1”的工作表已损坏（%2），未读取。")
-                              .arg(shownName, sheet.errorString()));
+    settleLastRow();
+    refuseDamagedPart(zip, sheetPath, sheet, sheetPart.get());
     if (!drawingId.isEmpty())
         placePictures(zip, relationshipsOf(zip, sheetPath)[drawingId], rows);
     return rows;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace importer {
 
@@ -13,5 +14,14 @@ QString decodeText(const QByteArray& bytes, bool* failed = nullptr);
 
 // Lines ended by LF, CRLF or a lone CR.
 QStringList splitLines(const QString& text);
+
+// Calls `line` with each line of a text file (numbered from 1, its end
+// left out), decoded as decodeText would decode it, a piece at a time so that
+// the file's text is never held whole. A UTF-16 unit without its pair stays
+// in the line as it is. Returns false, having called nothing, when the bytes
+// are in none of the encodings. Throws ImportError at a line longer than
+// `maxLineChars`.
+bool forEachLine(const QByteArray& bytes, qsizetype maxLineChars,
+                 const std::function<void(int number, const QString& text)>& line);
 
 } // namespace importer

@@ -1,5 +1,6 @@
 #include "import/text_layout_reader.h"
 
+#include "import/question_types.h"
 #include "import/read_cancellation.h"
 #include "practice/html_sanitiser.h"
 
@@ -14,47 +15,6 @@ namespace {
 
 // Digits of a heading's number: 一、 二、 …
 const QString chineseNumerals = QStringLiteral("一二三四五六七八九十");
-
-struct HeadingName {
-    const char16_t* name;
-    int groupType;
-};
-
-// Longer names first, so that "A3/A4型题" is not read as "A3型题".
-const HeadingName headingNames[] = {
-    {u"A3/A4型题", group_type::caseGroup},
-    {u"A3/A4型", group_type::caseGroup},
-    {u"A1/A2型题", group_type::single},
-    {u"A1型题", group_type::single},
-    {u"A2型题", group_type::singleCase},
-    {u"A3型题", group_type::caseGroup},
-    {u"A4型题", group_type::caseGroup},
-    {u"B1型题", group_type::matchingGroup},
-    {u"B型题", group_type::matchingGroup},
-    {u"X型题", group_type::multiple},
-    {u"单项选择题", group_type::single},
-    {u"单选题", group_type::single},
-    {u"最佳选择题", group_type::single},
-    {u"不定项选择题", group_type::undetermined},
-    {u"多项选择题", group_type::multiple},
-    {u"多选题", group_type::multiple},
-    {u"案例分析题", group_type::caseGroup},
-    {u"共用题干题", group_type::caseGroup},
-    {u"病例分析题", group_type::caseGroup},
-    {u"配伍选择题", group_type::matchingGroup},
-    {u"共用备选答案题", group_type::matchingGroup},
-    {u"配伍题", group_type::matchingGroup},
-};
-
-// The heading name a text starts with, and its group type.
-std::optional<std::pair<QString, int>> headingAt(const QString& folded, qsizetype from) {
-    for (const HeadingName& heading : headingNames) {
-        const QString name = QString::fromUtf16(heading.name);
-        if (folded.mid(from, name.size()).compare(name, Qt::CaseInsensitive) == 0)
-            return std::make_pair(name, heading.groupType);
-    }
-    return std::nullopt;
-}
 
 bool isSingleType(int groupType) {
     return groupType == group_type::single || groupType == group_type::singleCase;
@@ -138,18 +98,19 @@ struct QuestionNotes {
 
 enum class Field { None, Stem, Option, Explanation, SharedText };
 
+} // namespace
+
 class LayoutReader {
 public:
-    LayoutReader(PlaceKind kind, std::vector<ImportedPicture> pictures) {
-        doc_.placeKind = kind;
-        doc_.pictures = std::move(pictures);
-    }
+    explicit LayoutReader(PlaceKind kind) { doc_.placeKind = kind; }
 
     void read(const SourceLine& line);
-    ImportedDocument finish();
+    void problem(int place, const QString& message);
+    ImportedDocument finish(std::vector<ImportedPicture> pictures);
 
 private:
     bool readHeading(const QString& folded);
+    bool readUnknownHeading(const QString& text, const QString& folded);
     bool readGroupMarker(const QString& text, const QString& folded);
     bool readQuestion(const QString& text, const QString& folded);
     bool readOptions(const QString& text, const QString& folded);
@@ -162,7 +123,7 @@ private:
     void attachPictures(const std::vector<int>& pictures);
     void closeGroup();
     void startSharedGroup(int groupType, int first, int last, const QString& text);
-    void problem(int place, const QString& message);
+    void startSection(const QString& name, int groupType);
     void problemOf(QuestionNotes& notes, int place, const QString& message);
 
     ImportedGroup& group(const QuestionPlace& at) { return doc_.groups[at.group]; }
@@ -177,6 +138,7 @@ private:
 
     ImportedDocument doc_;
     std::vector<QuestionNotes> notes_;
+    qint64 chars_ = 0; // of every line read
     int place_ = 0;
     bool open_ = false; // the last question still takes lines
     Field field_ = Field::None;
@@ -198,7 +160,7 @@ private:
 };
 
 void LayoutReader::problem(int place, const QString& message) {
-    doc_.problems.push_back({place, message});
+    addProblem(doc_, place, message);
 }
 
 void LayoutReader::problemOf(QuestionNotes& notes, int place, const QString& message) {
@@ -208,6 +170,9 @@ void LayoutReader::problemOf(QuestionNotes& notes, int place, const QString& mes
 
 void LayoutReader::read(const SourceLine& line) {
     place_ = line.place;
+    chars_ += line.text.size() + line.tableHtml.size();
+    if (chars_ > maxDocumentChars)
+        refuseTooMuchText();
     if (!line.tableHtml.isEmpty()) {
         // A table in the answer key is read row by row.
         if (inKey_) {
@@ -226,10 +191,10 @@ void LayoutReader::read(const SourceLine& line) {
     if (!text.isEmpty()) {
         if (inKey_)
             readKeyLine(text, folded);
-        else if (!readHeading(folded) && !readKeyStart(text, folded) &&
-                 !readGroupMarker(text, folded) && !readQuestion(text, folded) &&
-                 !readOptions(text, folded) && !readAnswer(text, folded) &&
-                 !readExplanation(text, folded))
+        else if (!readHeading(folded) && !readUnknownHeading(text, folded) &&
+                 !readKeyStart(text, folded) && !readGroupMarker(text, folded) &&
+                 !readQuestion(text, folded) && !readOptions(text, folded) &&
+                 !readAnswer(text, folded) && !readExplanation(text, folded))
             continueField(html(text));
     }
     attachPictures(line.pictures);
@@ -238,25 +203,47 @@ void LayoutReader::read(const SourceLine& line) {
 bool LayoutReader::readHeading(const QString& folded) {
     static const QRegularExpression numbering(
         QStringLiteral(
-            R"(^(?:[%1]+\s*[、.,]|第[%1\d]+(?:部分|章|节)?\s*[、.,:]?|\d{1,2}\s*[、.])?\s*)")
+            R"(^(?:[%1]+\s*[、.,]|\(\s*[%1]+\s*\)\s*[、.]?|第[%1\d]+(?:部分|章|节)?\s*[、.,:]?|\d{1,2}\s*[、.])?\s*)")
             .arg(chineseNumerals));
     const QRegularExpressionMatch prefix = numbering.match(folded);
-    const auto heading = headingAt(folded, prefix.capturedEnd(0));
+    const auto heading = typeNameAt(folded, prefix.capturedEnd(0));
     if (!heading)
         return false;
     // What follows a heading is a remark on it: "（每题 1 分）", "：每题……".
-    const QString rest = folded.mid(prefix.capturedEnd(0) + heading->first.size()).trimmed();
+    const QString rest = folded.mid(prefix.capturedEnd(0) + heading->name.size()).trimmed();
     if (!rest.isEmpty() && !QStringLiteral("(:[【,.。").contains(rest[0]))
         return false;
     if (inKey_)
         return true;
+    startSection(heading->name, heading->groupType);
+    return true;
+}
+
+// A line such as "三、判断分析题": numbered as a type heading is and naming a
+// kind of question the type table does not know. It ends what came before
+// it, and is named, for its questions can only be typed by their answers.
+bool LayoutReader::readUnknownHeading(const QString& text, const QString& folded) {
+    static const QRegularExpression heading(
+        QStringLiteral(
+            R"(^(?:[%1]+\s*[、.]|\(\s*[%1]+\s*\)\s*[、.]?)\s*([^\s\d(:,.。]{1,12}题)\s*(?:[(:[【].*)?$)")
+            .arg(chineseNumerals));
+    const QRegularExpressionMatch match = heading.match(folded);
+    if (!match.hasMatch() || inKey_)
+        return false;
+    startSection(match.captured(1), 0);
+    problem(place_, QStringLiteral("题型标题“%1”无法识别，其下的试题按答案判断为单选或多选；"
+                                   "请改用常见的题型名称（如“最佳选择题”“配伍选择题”）。")
+                        .arg(text));
+    return true;
+}
+
+void LayoutReader::startSection(const QString& name, int groupType) {
     closeGroup();
     open_ = false;
     field_ = Field::None;
-    headingType_ = heading->second;
-    sections_.push_back(heading->first);
+    headingType_ = groupType;
+    sections_.push_back(name);
     numbers_.emplace_back();
-    return true;
 }
 
 bool LayoutReader::readKeyStart(const QString& text, const QString& folded) {
@@ -280,7 +267,7 @@ bool LayoutReader::readKeyStart(const QString& text, const QString& folded) {
 
 bool LayoutReader::readGroupMarker(const QString& text, const QString& folded) {
     static const QRegularExpression marker(QStringLiteral(
-        R"(^[(\[【]?\s*(?:(\d{1,5})\s*[~\-–—〜至到]\s*(\d{1,5})\s*题?\s*)?共用(题干|备选答案)\s*[)\]】]?\s*:?\s*)"));
+        R"(^[(\[【]?\s*(?:(\d{1,6})\s*[~\-–—〜至到]\s*(\d{1,6})\s*题?\s*)?共用(题干|备选答案)\s*[)\]】]?\s*:?\s*)"));
     const QRegularExpressionMatch match = marker.match(folded);
     if (!match.hasMatch())
         return false;
@@ -329,10 +316,12 @@ void LayoutReader::closeGroup() {
 
 bool LayoutReader::readQuestion(const QString& text, const QString& folded) {
     static const QRegularExpression numbered(
-        QStringLiteral(R"(^(?:\(\s*(\d{1,5})\s*\)|(\d{1,5})\s*[.、,:)](?!\d))\s*)"));
+        QStringLiteral(R"(^(?:\(\s*(\d{1,6})\s*\)|(\d{1,6})\s*[.、,:)](?!\d))\s*)"));
     const QRegularExpressionMatch match = numbered.match(folded);
     if (!match.hasMatch())
         return false;
+    if (notes_.size() >= size_t(maxQuestions))
+        refuseTooManyQuestions();
     const int number =
         (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toInt();
     if (sharedGroup_ >= 0 && sharedLast_ > 0 && (number < sharedFirst_ || number > sharedLast_))
@@ -527,7 +516,7 @@ void LayoutReader::readKeyLine(const QString& text, const QString& folded) {
         return;
     }
     static const QRegularExpression entry(QStringLiteral(
-        R"((?<!\d)(\d{1,5})(?:\s*[~\-–—〜至到]\s*(\d{1,5}))?\s*[.、:)]?\s*([A-O]+)(?![A-Za-z]))"));
+        R"((?<!\d)(\d{1,6})(?:\s*[~\-–—〜至到]\s*(\d{1,6}))?\s*[.、:)]?\s*([A-O]+)(?![A-Za-z]))"));
     for (auto it = entry.globalMatch(folded); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const int first = match.captured(1).toInt();
@@ -628,26 +617,23 @@ void LayoutReader::attachPictures(const std::vector<int>& pictures) {
     }
 }
 
-ImportedDocument LayoutReader::finish() {
+ImportedDocument LayoutReader::finish(std::vector<ImportedPicture> pictures) {
+    doc_.pictures = std::move(pictures);
     closeGroup();
     for (QuestionNotes& notes : notes_) {
         settlePlainType(group(notes.at));
         checkQuestion(doc_, group(notes.at), question(notes.at),
                       {notes.answered, notes.answerPlace, notes.writtenAnswer});
     }
-    std::stable_sort(
-        doc_.problems.begin(), doc_.problems.end(),
-        [](const ImportProblem& a, const ImportProblem& b) { return a.place < b.place; });
+    sortProblems(doc_);
     return std::move(doc_);
 }
-
-} // namespace
 
 void checkQuestion(ImportedDocument& document, ImportedGroup& g, ImportedQuestion& q,
                    const WrittenAnswer& written) {
     const auto problemOf = [&](const WrittenAnswer&, int place, const QString& message) {
         q.faulty = true;
-        document.problems.push_back({place, message});
+        addProblem(document, place, message);
     };
     const WrittenAnswer& notes = written;
     const QString name =
@@ -746,30 +732,22 @@ QString answerLetters(const QString& text) {
     return answer;
 }
 
-int groupTypeOfHeading(const QString& text) {
-    const QString folded = foldWidth(text.trimmed());
-    for (const HeadingName& heading : headingNames) {
-        const QString name = QString::fromUtf16(heading.name);
-        // "A2型题" names the type as well as "A2型" or "A2".
-        QString shortName = name;
-        shortName.remove(QStringLiteral("题"));
-        const QString shortest = QString(shortName).remove(QStringLiteral("型"));
-        if (folded.compare(name, Qt::CaseInsensitive) == 0 ||
-            folded.compare(shortName, Qt::CaseInsensitive) == 0 ||
-            (shortest.size() >= 2 && folded.compare(shortest, Qt::CaseInsensitive) == 0))
-            return heading.groupType;
-    }
-    return 0;
+TextLayout::TextLayout(PlaceKind placeKind)
+    : reader_(std::make_unique<LayoutReader>(placeKind)) {}
+
+TextLayout::~TextLayout() = default;
+
+void TextLayout::read(const SourceLine& line) {
+    stopIfReadCancelled();
+    reader_->read(line);
 }
 
-ImportedDocument readTextLayout(const std::vector<SourceLine>& lines, PlaceKind placeKind,
-                                std::vector<ImportedPicture> pictures) {
-    LayoutReader reader(placeKind, std::move(pictures));
-    for (const SourceLine& line : lines) {
-        stopIfReadCancelled();
-        reader.read(line);
-    }
-    return reader.finish();
+void TextLayout::problem(int place, const QString& message) {
+    reader_->problem(place, message);
+}
+
+ImportedDocument TextLayout::finish(std::vector<ImportedPicture> pictures) {
+    return reader_->finish(std::move(pictures));
 }
 
 } // namespace importer

@@ -2,6 +2,7 @@
 
 #include "import/imported_document.h"
 
+#include <memory>
 #include <vector>
 
 namespace importer {
@@ -15,12 +16,30 @@ struct SourceLine {
     std::vector<QString> tableRows; // a table's rows, cells joined by blanks
 };
 
+class LayoutReader;
+
 // Reads the layout question banks are typed in: type headings, numbered
 // questions, options, answers, explanations, case and matching groups and an
-// answer key at the end. `pictures` are those the lines name. Problems are
-// named by the lines' places and mark the questions they concern as faulty.
-ImportedDocument readTextLayout(const std::vector<SourceLine>& lines, PlaceKind placeKind,
-                                std::vector<ImportedPicture> pictures = {});
+// answer key at the end. Lines are taken one at a time, as a document's
+// reader finds them, and not kept. Problems are named by the lines' places
+// and mark the questions they concern as faulty. Throws ImportError once a
+// document passes maxQuestions or maxDocumentChars.
+class TextLayout {
+public:
+    explicit TextLayout(PlaceKind placeKind);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    void read(const SourceLine& line);
+    // A fault of the source itself at `place`, such as an unreadable character.
+    void problem(int place, const QString& message);
+    // The document, with `pictures`, those its lines named.
+    ImportedDocument finish(std::vector<ImportedPicture> pictures = {});
+
+private:
+    std::unique_ptr<LayoutReader> reader_;
+};
 
 // The answer of a question as the document gave it.
 struct WrittenAnswer {
@@ -38,10 +57,6 @@ void checkQuestion(ImportedDocument& document, ImportedGroup& group, ImportedQue
 // Gives a group of one question with no type of its own (no heading, a case
 // heading) the type its answer says: single or multiple choice.
 void settlePlainType(ImportedGroup& group);
-
-// The question group type a type heading or a spreadsheet's type names
-// ("A2型题", "多选题", "配伍题" …); 0 when it names none.
-int groupTypeOfHeading(const QString& text);
 
 // Full-width letters, digits and signs as their half-width forms, and the
 // ideographic space as a blank; every character keeps its position.

@@ -1,6 +1,7 @@
 #include "import/word_styles.h"
 
 #include "import/office_xml.h"
+#include "import/zip_archive.h"
 
 #include <QXmlStreamReader>
 #include <set>
@@ -25,8 +26,10 @@ int wordListLevel(const QString& value) {
     return ok && level >= 0 && level < 9 ? level : -1;
 }
 
-WordStyles::WordStyles(const QByteArray& xml) {
-    QXmlStreamReader reader(xml);
+WordStyles::WordStyles(ZipArchive& zip, const QString& path) {
+    if (!zip.contains(path))
+        return;
+    QXmlStreamReader reader(zip.read(path));
     Style* style = nullptr;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -57,10 +60,7 @@ WordStyles::WordStyles(const QByteArray& xml) {
             style->level = wordListLevel(attribute(reader, u"val"));
         }
     }
-    if (reader.hasError()) {
-        styles_.clear();
-        defaultStyle_.clear();
-    }
+    refuseDamagedPart(zip, path, reader);
 }
 
 WordStyles::Numbering WordStyles::numberingOf(const QString& styleId) {

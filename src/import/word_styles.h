@@ -6,6 +6,8 @@
 
 namespace importer {
 
+class ZipArchive;
+
 // A list level as Word writes it ("0" … "8"); -1 for anything else, which
 // numbers nothing.
 int wordListLevel(const QString& value);
@@ -21,8 +23,9 @@ public:
         QString numberedStyle; // the style in the chain that names the list
     };
 
-    // Styles that are missing or unreadable number nothing.
-    explicit WordStyles(const QByteArray& xml);
+    // The styles of part `path` of `zip`; a document without one numbers
+    // nothing by styles. Throws ImportError when the part is damaged.
+    WordStyles(ZipArchive& zip, const QString& path);
 
     // The numbering a paragraph of style `styleId` takes from it; an unknown
     // or empty id is the default paragraph style. A chain of styles that runs

@@ -73,6 +73,11 @@ QString wordTable(const std::vector<QStringList>& rows) {
     return xml + QStringLiteral("</w:tbl>");
 }
 
+QByteArray wordBodyStart() {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") + wordNamespaces +
+           "><w:body>";
+}
+
 QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEntries& pictures,
                   const QByteArray& styles) {
     QString relations =
@@ -85,10 +90,7 @@ QByteArray docxOf(const QString& body, const QByteArray& numbering, const ZipEnt
          "Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"png\" "
          "ContentType=\"image/png\"/></Types>"},
         {QStringLiteral("word/document.xml"),
-         (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document %1><w:body>")
-              .arg(QString::fromLatin1(wordNamespaces)) +
-          body + QStringLiteral("</w:body></w:document>"))
-             .toUtf8()}};
+         wordBodyStart() + body.toUtf8() + "</w:body></w:document>"}};
     for (size_t i = 0; i < pictures.size(); ++i) {
         relations += QStringLiteral("<Relationship Id=\"rIdPic%1\" Type=\"http://schemas."
                                     "openxmlformats.org/officeDocument/2006/relationships/image\" "
@@ -139,6 +141,48 @@ QByteArray questionListStyles() {
                                  QStringLiteral("<w:ilvl w:val=\"1\"/>"))});
 }
 
+ZipEntries workbookParts(const QByteArray& sheet, const QByteArray& sharedStrings) {
+    return {{QStringLiteral("xl/workbook.xml"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+             "relationships\"><sheets><sheet name=\"题目\" sheetId=\"1\" "
+             "r:id=\"rId1\"/></sheets></workbook>"},
+            {QStringLiteral("xl/_rels/workbook.xml.rels"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+             "officeDocument/2006/relationships/worksheet\" "
+             "Target=\"worksheets/questions.xml\"/></Relationships>"},
+            {QStringLiteral("xl/worksheets/questions.xml"), sheet},
+            {QStringLiteral("xl/sharedStrings.xml"), sharedStrings}};
+}
+
+QByteArray zipWithLargeEntry(const ZipEntries& others, const QString& name, const QByteArray& head,
+                             const QByteArray& piece, qint64 pieces, const QByteArray& tail) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    for (const auto& [otherName, content] : others) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(otherName));
+        file.write(content);
+        file.close();
+    }
+    QuaZipFile file(&zip);
+    file.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
+    file.write(head);
+    const qint64 perBlock = std::max<qint64>(1, (1 << 20) / std::max<qsizetype>(piece.size(), 1));
+    const QByteArray block = piece.repeated(perBlock);
+    for (qint64 left = pieces; left > 0; left -= perBlock)
+        file.write(left >= perBlock ? block : piece.repeated(left));
+    file.write(tail);
+    file.close();
+    zip.close();
+    return bytes;
+}
+
 QByteArray xlsxOf(const std::vector<QStringList>& rows) {
     return xlsxOf(rows, {}, {});
 }
@@ -187,20 +231,7 @@ QByteArray xlsxOf(const std::vector<QStringList>& rows, const std::vector<Placed
         shared +=
             QStringLiteral("<si><t xml:space=\"preserve\">%1</t></si>").arg(text.toHtmlEscaped());
     shared += QStringLiteral("</sst>");
-    ZipEntries entries = {{QStringLiteral("xl/workbook.xml"),
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-                           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                           "relationships\"><sheets><sheet name=\"题目\" sheetId=\"1\" "
-                           "r:id=\"rId1\"/></sheets></workbook>"},
-                          {QStringLiteral("xl/_rels/workbook.xml.rels"),
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-                           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-                           "officeDocument/2006/relationships/worksheet\" "
-                           "Target=\"worksheets/questions.xml\"/></Relationships>"},
-                          {QStringLiteral("xl/worksheets/questions.xml"), sheet.toUtf8()},
-                          {QStringLiteral("xl/sharedStrings.xml"), shared.toUtf8()}};
+    ZipEntries entries = workbookParts(sheet.toUtf8(), shared.toUtf8());
     if (!pictures.empty()) {
         const QString relationships = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "

@@ -13,6 +13,11 @@ namespace testing_support {
 using ZipEntries = std::vector<std::pair<QString, QByteArray>>;
 
 QByteArray zipOf(const ZipEntries& entries);
+// A zip of `others` and of entry `name`: `head`, `pieces` times `piece`,
+// then `tail`, written as it is packed, so that an entry of gigabytes
+// never stands whole in memory.
+QByteArray zipWithLargeEntry(const ZipEntries& others, const QString& name, const QByteArray& head,
+                             const QByteArray& piece, qint64 pieces, const QByteArray& tail);
 
 // Paragraphs of a document body.
 QString wordParagraph(const QString& text);
@@ -24,6 +29,9 @@ QString wordParagraphWith(const QString& properties, const QString& text);
 QString wordPictureParagraph(const QString& relationId);
 // A table of plain cells.
 QString wordTable(const std::vector<QStringList>& rows);
+
+// The start of a document body part, up to its first paragraph.
+QByteArray wordBodyStart();
 
 // A .docx with `body`, the given numbering part, pictures stored as
 // word/media/NAME with relationships rIdPic1, rIdPic2 … in their order, and
@@ -40,6 +48,9 @@ QByteArray wordStyles(const QStringList& styles);
 QString wordStyle(const QString& id, const QString& basedOn, const QString& numbering);
 // Styles numbering by list 1: "题目" at level 0 and "选项", based on it, at level 1.
 QByteArray questionListStyles();
+
+// The parts of a workbook whose first sheet is `sheet`, with `sharedStrings`.
+ZipEntries workbookParts(const QByteArray& sheet, const QByteArray& sharedStrings);
 
 // A workbook whose first sheet holds `rows`, its texts as shared strings and
 // a text beginning with '=' as a formula and one like "vm:1" as an error

@@ -525,8 +525,9 @@ TEST(ZipLimits, RefuseBombsCrowdsAndWhatIsNoZip) {
         }
         return QStringLiteral("(read)");
     };
+    // Blanks, which the body's reader takes in as they come, as a bomb's author would.
     const QByteArray bomb =
-        zipOf({{QStringLiteral("word/document.xml"), QByteArray(8 << 20, '\0')}});
+        zipOf({{QStringLiteral("word/document.xml"), wordBodyStart() + QByteArray(8 << 20, ' ')}});
     EXPECT_TRUE(refusal([&] {
                     readImportBytes(bomb, QStringLiteral("docx"), QStringLiteral("炸弹.docx"));
                 }).contains(QStringLiteral("压缩比异常")));

@@ -159,8 +159,6 @@ TEST(WordNumbering, ParagraphsNumberedByStylesImportAsTypedNumbersDo) {
          pStyle(QStringLiteral("题目")),
          pStyle(QStringLiteral("选项")),
          true},
-        {"a damaged styles part", questionListStyles().chopped(20), pStyle(QStringLiteral("题目")),
-         pStyle(QStringLiteral("选项")), true},
     };
     for (const StyledCase& c : cases) {
         const QByteArray docx =
