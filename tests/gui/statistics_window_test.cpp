@@ -140,9 +140,14 @@ TEST_F(StatisticsWindowTest, ShowsTheFiguresAndChartsOpensAChapterAndReviewsAPas
     clickRow(chapters, 0);
     EXPECT_EQ(window->currentChapterId(), QStringLiteral("102"));
 
+    // The drill opens in the main window, in front of the statistics.
+    statistics->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return statistics->isActiveWindow(); }));
     QSignalSpy drill(statistics, &record::StatisticsWindow::weakPointDrillRequested);
     part<QPushButton>(statistics, "weakPointDrillButton")->click();
     EXPECT_EQ(drill.count(), 1);
+    EXPECT_TRUE(window->drillQuestions().has_value());
+    EXPECT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
 
     // The older exam is the second row, newest first.
     auto* exams = part<QTableWidget>(statistics, "examTable");
