@@ -5,6 +5,7 @@
 #include "app/chapter_tree_view.h"
 #include "app/startup_profile.h"
 #include "app/startup_texts.h"
+#include "app/status_clock.h"
 #include "collections/view_mode.h"
 #include "exam/paper_drawer.h"
 #include "services/daily_backup.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     main->setSizes({257, 743});
     frame->addWidget(main, 1);
     frame->addWidget(createStatusBar());
+    startStatusClock();
     resize(designSize);
     setMinimumSize(designSize);
     if (choices_.textSize > 0)
@@ -154,9 +156,7 @@ void MainWindow::rebuildTree() {
     reportingErrors([this] {
         bank_.reopen();
         layoutChanged_ = false;
-        statusPanels_[2]->setText(
-            QStringLiteral("现在的日期和时间是： ") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        statusPanels_[2]->setText(StatusClock::textAt(QDateTime::currentDateTime()));
         fillTree();
     });
 }
