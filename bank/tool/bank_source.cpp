@@ -264,16 +264,17 @@ void SourceReader::readQuestion(const QRegularExpressionMatch& match) {
     const int id = parseId(match.captured(1));
     claimId(questionIds_, id, QStringLiteral("试题"));
     QString item;
-    if (group.qtypeid == caseGroupType) {
-        if (!match.hasCaptured(2))
-            refuse(place_, QStringLiteral("案例题须写小题序号（question 编号 item 序号: 题干）。"));
+    if (group.qtypeid == caseGroupType && !match.hasCaptured(2))
+        refuse(place_, QStringLiteral("案例题须写小题序号（question 编号 item 序号: 题干）。"));
+    if (match.hasCaptured(2)) {
+        if (group.qtypeid != caseGroupType && group.qtypeid != matchingGroupType)
+            refuse(place_, QStringLiteral(
+                               "只有案例题组（题型 10）和配伍题组（题型 11）的试题可以写 item。"));
         bool ok = false;
         if (match.captured(2).toInt(&ok) <= 0 || !ok)
             refuse(place_,
                    QStringLiteral("小题序号“%1”不是正整数。").arg(excerpt(match.captured(2))));
         item = match.captured(2);
-    } else if (match.hasCaptured(2)) {
-        refuse(place_, QStringLiteral("只有案例题组（题型 10）的试题可以写 item。"));
     }
     store::Question question;
     question.id = id;

@@ -6,6 +6,7 @@
 #include "app/scrolled_content.h"
 #include "app/startup_profile.h"
 #include "app/startup_texts.h"
+#include "app/status_clock.h"
 #include "base/random_source.h"
 #include "collections/view_mode.h"
 #include "services/daily_backup.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(const Folders& folders, Prompter& prompter, widgets::Desk
     main->setSizes({257, 743});
     frame->addWidget(main, 1);
     frame->addWidget(createStatusBar());
+    startStatusClock();
     // Centred for 1024×768, where the screen has room.
     const QRect screenArea = screen()->geometry();
     fitToScreen(this, designSize,
@@ -159,9 +161,7 @@ void MainWindow::rebuildTree() {
     reportingErrors([this] {
         bank_.reopen();
         layoutChanged_ = false;
-        statusPanels_[2]->setText(
-            QStringLiteral("现在的日期和时间是： ") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        statusPanels_[2]->setText(StatusClock::textAt(QDateTime::currentDateTime()));
         fillTree();
     });
 }

@@ -160,6 +160,7 @@ private:
     void createPracticeModeButtons(QWidget* bar, QSize size);
     void showInstantJudgingState();
     QStatusBar* createStatusBar();
+    void startStatusClock();
     PictureButton* pictureButton(const QString& name, PictureButton::Pictures pictures, QSize size,
                                  QWidget* parent);
     // Shortcuts, tooltips and accessible names from the shortcut table.

@@ -1,6 +1,7 @@
 // The window's own frame: maximise and restore, full screen, moving, leaving.
 
 #include "app/main_window.h"
+#include "app/status_clock.h"
 #include "widgets/prompter.h"
 
 #include <QApplication>
@@ -43,6 +44,12 @@ void MainWindow::bringToFront() {
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::startStatusClock() {
+    auto* clock = new StatusClock(this);
+    connect(clock, &StatusClock::ticked, statusPanels_[2], &QLabel::setText);
+    clock->start();
 }
 
 void MainWindow::enterFullScreen() {

@@ -14,6 +14,8 @@ namespace app {
 
 void MainWindow::openWeakPointDrill() {
     skipAutoOpen_ = true;
+    // Asked for from the statistics window, too: the drill is shown here.
+    bringToFront();
     std::vector<qint64> questions;
     try {
         bank_.reopen();

@@ -420,25 +420,12 @@ void MainWindow::setRandomSource(std::unique_ptr<base::RandomSource> random) {
 }
 
 std::vector<qint64> MainWindow::selectedChapters() const {
-    std::vector<qint64> chapters;
-    const auto add = [&](const QTreeWidgetItem* item) {
-        const int position = chapterTree_->positionOf(item);
-        if (position >= 0 && size_t(position) < nodeIds_.size() && nodeIds_[size_t(position)] != 0)
-            chapters.push_back(nodeIds_[size_t(position)]);
-    };
+    std::vector<int> levels;
+    for (int position = 0; position < chapterTree_->nodeCount(); ++position)
+        levels.push_back(ChapterTreeView::levelOf(chapterTree_->nodeAt(position)));
     const QTreeWidgetItem* item = chapterTree_->currentItem();
-    const int level = item ? ChapterTreeView::levelOf(item) : 0;
-    if (level == 2) {
-        add(item);
-    } else if (level == 1) {
-        for (int i = 0; i < item->childCount(); ++i)
-            add(item->child(i));
-    } else {
-        for (qint64 chapterId : nodeIds_)
-            if (chapterId != 0)
-                chapters.push_back(chapterId);
-    }
-    return chapters;
+    return practice::chaptersOfSubtree(levels, nodeIds_,
+                                       item ? chapterTree_->positionOf(item) : -1);
 }
 
 void MainWindow::startRandomPractice(int count) {

@@ -59,10 +59,12 @@ void appendMatchingGroup(store::Bank& bank, const store::PaperItem& item, ExamPa
     page.fragments << item.tid.toHtmlEscaped() + QStringLiteral(".") + safeBankHtml(item.alt) +
                           QStringLiteral("<br> <br>");
     const QString letters = practice::letterList(item.xx.toInt());
+    int place = 0;
     for (const store::Question& question : store::questionsOfGroup(bank, itemTargetId(item))) {
         const QString id = QString::number(question.id);
         // Screen readers name the drop-down by the text after it.
-        page.fragments << safeBankHtml(question.itemnum) + QStringLiteral(". ") +
+        page.fragments << safeBankHtml(practice::itemNumberInGroup(question, ++place)) +
+                              QStringLiteral(". ") +
                               QStringLiteral(" <select name=\"cars\" id=\"") + id +
                               QStringLiteral("\" aria-labelledby=\"txt") + id +
                               QStringLiteral("\"> <option value=\"daan\" selected>答案 ") +

@@ -1,5 +1,6 @@
 #include "exam/paper_drawer.h"
 
+#include "practice/page_fragments.h"
 #include "store/exam_statements.h"
 #include "store/question_statements.h"
 
@@ -98,10 +99,14 @@ std::vector<store::PaperItem> drawPaper(store::Bank& bank, base::RandomSource& r
                                      group.opnum,
                                      {}});
                 } else {
+                    int place = 0;
                     for (const store::Question& question :
                          store::questionsOfGroup(bank, group.id)) {
                         store::PaperItem item = questionItem(number, type, question);
-                        item.tid += QStringLiteral(".") + question.itemnum.trimmed();
+                        // A row of the paper is known by its tid: a question without its
+                        // item number takes its place, never "3." twice.
+                        item.tid +=
+                            QStringLiteral(".") + practice::itemNumberInGroup(question, ++place);
                         item.alt = group.content;
                         item.tp.clear();
                         items.push_back(item);

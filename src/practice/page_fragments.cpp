@@ -62,6 +62,11 @@ QString numberedTextFragment(qint64 questionId, const QString& number, const QSt
            QStringLiteral("'>") % number % shown(content, mark) % QStringLiteral("</span>");
 }
 
+QString itemNumberInGroup(const store::Question& question, int place) {
+    const QString own = question.itemnum.trimmed();
+    return own.isEmpty() ? QString::number(place) : own;
+}
+
 QString letterList(int letters) {
     QString list;
     for (int k = 0; k < std::min(letters, maxLetters); ++k) {

@@ -44,6 +44,10 @@ QString noteBlockHtml(const QString& note, const TextMarker& mark = {});
 // A note as HTML text: escaped, its line breaks kept.
 QString noteHtml(const QString& note);
 
+// The number a question of a group goes by: its own item number, or its place
+// in the group (from 1) where it has none.
+QString itemNumberInGroup(const store::Question& question, int place);
+
 // The drop-down's entries after "答案": A … up to `letters`, at most 15 (A–O).
 QString letterList(int letters);
 

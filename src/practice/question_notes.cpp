@@ -1,7 +1,7 @@
 #include "practice/question_notes.h"
 
 #include "practice/page_fragments.h"
-#include "search/text_fold.h"
+#include "base/text_fold.h"
 #include "store/note_statements.h"
 #include "store/search_statements.h"
 
@@ -38,7 +38,7 @@ void saveQuestionNote(store::Bank& bank, qint64 questionId, const QString& text)
         note.clear();
     bank.inTransaction([&] {
         store::writeNote(bank, questionId, note);
-        store::updateSearchedNote(bank, questionId, search::foldedText(note));
+        store::updateSearchedNote(bank, questionId, base::foldedText(note));
     });
 }
 

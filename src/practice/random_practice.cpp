@@ -26,6 +26,24 @@ template <class T> void shuffle(std::vector<T>& items, base::RandomSource& rando
 
 } // namespace
 
+std::vector<qint64> chaptersOfSubtree(const std::vector<int>& levels,
+                                      const std::vector<qint64>& chapterIds, int position) {
+    const size_t count = std::min(levels.size(), chapterIds.size());
+    size_t first = 0, end = count;
+    if (position >= 0 && size_t(position) < count) {
+        // Depth first: the subtree is the node and the deeper nodes after it.
+        first = size_t(position);
+        end = first + 1;
+        while (end < count && levels[end] > levels[first])
+            ++end;
+    }
+    std::vector<qint64> chapters;
+    for (size_t i = first; i < end; ++i)
+        if (chapterIds[i] != 0)
+            chapters.push_back(chapterIds[i]);
+    return chapters;
+}
+
 PracticeSelection drawRandomPractice(store::Bank& bank, const std::vector<qint64>& chapterIds,
                                      collections::ViewMode mode, int count,
                                      base::RandomSource& random) {

@@ -21,6 +21,14 @@ struct PracticeSelection {
     int questionCount() const { return int(questions.size()); }
 };
 
+// The chapters a random page draws from when the tree's node at `position` is
+// selected, whatever its level: that node's own subtree. The tree is given as
+// its positions in depth-first order, each with its level (0 top, 1 section,
+// 2 chapter) and its chapter id (0 above chapter level). Every chapter of the
+// tree when no node is selected (`position` out of range).
+std::vector<qint64> chaptersOfSubtree(const std::vector<int>& levels,
+                                      const std::vector<qint64>& chapterIds, int position);
+
 // Draws up to `count` questions at random from the chapters `chapterIds` as
 // `mode` shows them (only the collection's questions in a collection view).
 // A case or matching group is drawn whole, as one piece: one that would take

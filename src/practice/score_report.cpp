@@ -3,6 +3,8 @@
 #include "practice/html_sanitiser.h"
 #include "store/tally_statements.h"
 
+#include <algorithm>
+
 namespace practice {
 
 namespace {
@@ -30,13 +32,28 @@ QString scoreTable(const std::vector<store::Tally>& tallies) {
         "class=\"table4\"  >试 题 数</th>  <th class=\"table3\"   > 答  对 </th>  <th "
         "class=\"table3\"  > 总  分 </th>  <th class=\"table3\"  > 得  分 </th>  <th "
         "class=\"table3\"  >正 确 率</th> </tr> ");
-    int totalQuestions = 0, totalCorrect = 0;
+    // One row per heading, where it first appears: a page of questions from
+    // several chapters has a group, and so a tally, per chapter and type.
+    struct HeadingSum {
+        QString heading;
+        int questions = 0;
+        int correct = 0;
+    };
+    std::vector<HeadingSum> sums;
     for (const store::Tally& tally : tallies) {
-        const int questions = tally.sts.trimmed().toInt(), correct = tally.dd.trimmed().toInt();
-        totalQuestions += questions;
-        totalCorrect += correct;
-        table += row(safeBankHtml(tally.tx), safeBankHtml(tally.sts), safeBankHtml(tally.dd),
-                     percentage(correct, questions));
+        auto sum = std::find_if(sums.begin(), sums.end(),
+                                [&](const HeadingSum& s) { return s.heading == tally.tx; });
+        if (sum == sums.end())
+            sum = sums.insert(sums.end(), HeadingSum{tally.tx});
+        sum->questions += tally.sts.trimmed().toInt();
+        sum->correct += tally.dd.trimmed().toInt();
+    }
+    int totalQuestions = 0, totalCorrect = 0;
+    for (const HeadingSum& sum : sums) {
+        totalQuestions += sum.questions;
+        totalCorrect += sum.correct;
+        table += row(safeBankHtml(sum.heading), QString::number(sum.questions),
+                     QString::number(sum.correct), percentage(sum.correct, sum.questions));
     }
     table += row(QStringLiteral("合  计"), QString::number(totalQuestions),
                  QString::number(totalCorrect), percentage(totalCorrect, totalQuestions));

@@ -12,7 +12,8 @@ namespace practice {
 // 0 when nothing was graded.
 int percentage(int correct, int questions);
 
-// The score table: one row per tally in stored order, then the total row.
+// The score table: one row per heading, in the order of the tallies, with the
+// sums of its tallies; then the total row.
 QString scoreTable(const std::vector<store::Tally>& tallies);
 
 // Drops the empty tallies of the last grading and returns the result page's

@@ -5,9 +5,12 @@
 #include "practice/page_fragments.h"
 #include "record/statistics.h"
 #include "store/note_statements.h"
+#include "store/question_set_statements.h"
 #include "store/question_statements.h"
 #include "store/record_statements.h"
 #include "store/statistics_statements.h"
+
+#include <algorithm>
 
 namespace record {
 
@@ -61,15 +64,16 @@ QStringList examReviewFragments(store::Bank& bank, qint64 sittingId) {
         questionIds.push_back(answer.questionId);
     const QHash<qint64, QString> notes = store::notesOfQuestions(bank, questionIds);
     qint64 shownGroup = 0;
+    // A matching group is one item of the paper: its questions share the
+    // item's number and are told apart by their own within the group.
+    std::vector<qint64> matchingQuestions;
     for (const store::AnswerRow& answer : answers) {
-        const QString number = (answer.tid.isEmpty() ? QString::number(answer.position + 1)
-                                                     : answer.tid.toHtmlEscaped()) +
-                               QStringLiteral(". ");
+        QString number = answer.tid.isEmpty() ? QString::number(answer.position + 1) : answer.tid;
         const auto question = store::questionById(bank, answer.questionId);
         if (!question) {
             out << QStringLiteral("&nbsp;<span style=\"color:%1\">")
                            .arg(wrongColour.toHtmlEscaped()) +
-                       number + QStringLiteral("（此题已不在题库中）</span><br>")
+                       number.toHtmlEscaped() + QStringLiteral(". （此题已不在题库中）</span><br>")
                 << answerLines(answer, {}) << questionEnd;
             continue;
         }
@@ -81,12 +85,22 @@ QStringList examReviewFragments(store::Bank& bank, qint64 sittingId) {
             const auto questionClass =
                 type ? practice::classOfCode(practice::ChapterContent::codeOf(*type))
                      : practice::QuestionClass::Other;
+            matchingQuestions.clear();
+            if (questionClass == practice::QuestionClass::Matching)
+                matchingQuestions = store::questionIdsOfGroups(bank, {question->readtextid});
             if ((questionClass == practice::QuestionClass::Case ||
                  questionClass == practice::QuestionClass::Matching) &&
                 !group->content.trimmed().isEmpty())
                 out << QStringLiteral("<div>&nbsp;") + safeBankHtml(group->content) +
                            QStringLiteral("</div>");
         }
+        const auto place =
+            std::find(matchingQuestions.cbegin(), matchingQuestions.cend(), question->id);
+        if (place != matchingQuestions.cend() && !answer.tid.isEmpty())
+            number +=
+                QStringLiteral(".") +
+                practice::itemNumberInGroup(*question, int(place - matchingQuestions.cbegin()) + 1);
+        number = number.toHtmlEscaped() + QStringLiteral(". ");
         if (store::hasPicture(*question))
             out << practice::pictureFragment(question->picurl);
         out << QStringLiteral("<div>&nbsp;<span style=\"color:%1\">")

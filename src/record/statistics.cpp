@@ -1,6 +1,7 @@
 #include "record/statistics.h"
 
 #include "practice/page_fragments.h"
+#include "record/chapter_place.h"
 #include "store/own_tables.h"
 #include "store/record_tables.h"
 #include "store/statistics_statements.h"
@@ -51,7 +52,13 @@ std::vector<ChapterFigures> chaptersOf(store::Bank& bank, bool withRecord) {
             totals.emplace(row.chapterId, std::move(row));
     std::vector<ChapterFigures> chapters;
     for (const store::ChapterRow& row : store::treeChapters(bank)) {
-        ChapterFigures chapter{row.id, row.name, row.questions, 0, 0, 0, {}};
+        ChapterFigures chapter{row.id,
+                               chapterPlaceName(row.topName, row.sectionName, row.name),
+                               row.questions,
+                               0,
+                               0,
+                               0,
+                               {}};
         if (const auto found = totals.find(row.id); found != totals.end()) {
             chapter.questionsAnswered = found->second.distinctAnswered;
             chapter.answers = found->second.totals.answered;

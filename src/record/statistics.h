@@ -39,7 +39,7 @@ struct Summary {
 
 struct ChapterFigures {
     qint64 chapterId = 0;
-    QString name;
+    QString name;                 // with its place in the tree: chapterPlaceName()
     qint64 questions = 0;         // in the chapter
     qint64 questionsAnswered = 0; // different ones, at least once
     qint64 answers = 0;

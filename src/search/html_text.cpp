@@ -1,6 +1,6 @@
 #include "search/html_text.h"
 
-#include "search/text_fold.h"
+#include "base/text_fold.h"
 
 #include <QHash>
 #include <vector>
@@ -168,7 +168,7 @@ QString plainText(const QString& html) {
 }
 
 QString markedHtml(const QString& safeHtml, const QString& words) {
-    const QString needle = foldedText(words);
+    const QString needle = base::foldedText(words);
     if (needle.isEmpty())
         return safeHtml;
     const std::vector<Piece> pieces = piecesOf(safeHtml);
@@ -182,7 +182,7 @@ QString markedHtml(const QString& safeHtml, const QString& words) {
         pieceOfChar.insert(pieceOfChar.end(), size_t(decoded.size()), p);
     }
     // Found in the folded text, marked where its characters stand in the original.
-    const FoldedText folded = foldedWithOrigins(text);
+    const base::FoldedText folded = base::foldedWithOrigins(text);
     std::vector<bool> marked(pieces.size(), false);
     bool any = false;
     for (qsizetype at = folded.text.indexOf(needle); at >= 0;

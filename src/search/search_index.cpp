@@ -1,7 +1,7 @@
 #include "search/search_index.h"
 
 #include "search/html_text.h"
-#include "search/text_fold.h"
+#include "base/text_fold.h"
 #include "store/search_statements.h"
 
 #include <algorithm>
@@ -72,7 +72,7 @@ private:
 };
 
 QString searchedHtml(const QString& html) {
-    return foldedText(plainText(html));
+    return base::foldedText(plainText(html));
 }
 
 SearchResult paged(QString text, std::vector<qint64> places) {
@@ -117,7 +117,7 @@ void buildSearchIndex(store::Bank& bank, int questionsPerBatch,
         const qint64 total = store::storedQuestionCount(bank);
         store::clearSearchIndex(bank);
         ShortTextLists lists(bank);
-        store::fillSearchIndex(bank, questionsPerBatch, searchedHtml, foldedText,
+        store::fillSearchIndex(bank, questionsPerBatch, searchedHtml, base::foldedText,
                                [&](const store::FilledBatch& batch) {
                                    for (const store::IndexedTexts& row : store::indexedBankTexts(
                                             bank, batch.afterPlace, batch.lastPlace))
@@ -146,14 +146,14 @@ void SearchIndex::build(const std::function<void(qint64, qint64)>& progress) {
 
 SearchResult SearchIndex::find(const QString& text, collections::ViewMode mode) {
     const QString words = text.trimmed().left(maxSearchLength);
-    const QString folded = foldedText(words).trimmed();
+    const QString folded = base::foldedText(words).trimmed();
     if (folded.isEmpty())
         return paged(words, {});
     if (needsBuilding())
         build();
     const auto flag = collections::filterOf(mode);
     // Trigrams need three characters; shorter texts have lists of their own.
-    return paged(words, characterCount(folded) < 3
+    return paged(words, base::characterCount(folded) < 3
                             ? store::shortTextPlaces(bank_, folded, flag)
                             : store::matchingPlaces(bank_, phraseOf(folded), flag));
 }

@@ -92,14 +92,15 @@ std::vector<TypeCodeTotals> typeCodeTotals(Bank& bank) {
 std::vector<ChapterRow> treeChapters(Bank& bank) {
     return allRows<ChapterRow>(
         bank.execute(QStringLiteral(
-            "SELECT c.id, c.nodename, coalesce(n.questions, 0) "
+            "SELECT c.id, c.nodename, coalesce(n.questions, 0), t.nodename, s.nodename "
             "FROM tree t JOIN tree s ON s.parentid = t.id JOIN tree c ON c.parentid = s.id "
             "LEFT JOIN (SELECT r.treeid AS treeid, count(*) AS questions FROM readtext r "
             "           JOIN question q ON q.readtextid = r.id GROUP BY r.treeid) n "
             "  ON n.treeid = c.id "
             "WHERE t.parentid = 0 ORDER BY t.rowid, s.rowid, c.rowid")),
         [](const QSqlQuery& q) {
-            return ChapterRow{integerAt(q, 0), textAt(q, 1), countAt(q, 2)};
+            return ChapterRow{integerAt(q, 0), textAt(q, 1), countAt(q, 2), textAt(q, 3),
+                              textAt(q, 4)};
         });
 }
 

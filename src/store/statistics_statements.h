@@ -69,6 +69,8 @@ struct ChapterRow {
     qint64 id = 0;
     QString name;
     qint64 questions = 0;
+    QString topName;     // of the top-level node above it
+    QString sectionName; // of its section
 };
 
 // The chapters of the tree (third level) in tree order, with how many

@@ -1,6 +1,7 @@
 #include "app/application_setup.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "app/status_clock.h"
 #include "event_wait.h"
 #include "fixture_bank.h"
 #include "other_program.h"
@@ -53,6 +54,15 @@ TEST(Startup, TitleAndStatusShowTheBanksSubjectAndSize) {
             .match(window.statusPanelText(2))
             .hasMatch())
         << window.statusPanelText(2).toStdString();
+    // The time goes on: the window's clock is set for the next minute and
+    // what it tells is shown.
+    auto* clock = window.findChild<app::StatusClock*>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_GT(clock->nextTickIn(), 0);
+    EXPECT_LE(clock->nextTickIn(), 60000);
+    const QString later = app::StatusClock::textAt(QDateTime::currentDateTime().addSecs(60));
+    emit clock->ticked(later);
+    EXPECT_EQ(window.statusPanelText(2), later);
     EXPECT_EQ(window.subjectFolder(), QString("zyb"));
     EXPECT_TRUE(window.updateInfoUrl().endsWith("/yiyaozj/zyb/Predate.ini"));
     EXPECT_TRUE(prompter.errors.isEmpty());

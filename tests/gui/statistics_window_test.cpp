@@ -117,9 +117,10 @@ TEST_F(StatisticsWindowTest, ShowsTheFiguresAndChartsOpensAChapterAndReviewsAPas
 
     auto* chapters = part<QTableWidget>(statistics, "chapterTable");
     ASSERT_EQ(chapters->rowCount(), 3);
-    EXPECT_EQ(chapters->item(0, 0)->text(), QStringLiteral("第2章")); // 0% before 60%
+    // Chapters are named with their place in the tree. 0% before 60%.
+    EXPECT_EQ(chapters->item(0, 0)->text(), QStringLiteral("总论 › 第一节 › 第2章"));
     EXPECT_EQ(chapters->item(0, 3)->text(), QStringLiteral("0%"));
-    EXPECT_EQ(chapters->item(1, 0)->text(), QStringLiteral("第1章"));
+    EXPECT_EQ(chapters->item(1, 0)->text(), QStringLiteral("总论 › 第一节 › 第1章"));
     EXPECT_EQ(chapters->item(1, 1)->text(), QStringLiteral("2/3"));
     EXPECT_EQ(chapters->item(1, 2)->text(), QStringLiteral("5")); // the exams' answers count
     EXPECT_EQ(chapters->item(1, 3)->text(), QStringLiteral("60%"));
@@ -139,9 +140,14 @@ TEST_F(StatisticsWindowTest, ShowsTheFiguresAndChartsOpensAChapterAndReviewsAPas
     clickRow(chapters, 0);
     EXPECT_EQ(window->currentChapterId(), QStringLiteral("102"));
 
+    // The drill opens in the main window, in front of the statistics.
+    statistics->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return statistics->isActiveWindow(); }));
     QSignalSpy drill(statistics, &record::StatisticsWindow::weakPointDrillRequested);
     part<QPushButton>(statistics, "weakPointDrillButton")->click();
     EXPECT_EQ(drill.count(), 1);
+    EXPECT_TRUE(window->drillQuestions().has_value());
+    EXPECT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
 
     // The older exam is the second row, newest first.
     auto* exams = part<QTableWidget>(statistics, "examTable");

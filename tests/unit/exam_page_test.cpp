@@ -148,6 +148,36 @@ TEST(ExamPageIds, AnItemNamingAQuestionBeyond32BitsShowsThatQuestion) {
     EXPECT_EQ(built->checkedIds, QStringList{QString::number(id * 10 + 1)});
 }
 
+TEST(ExamPageMatchingNumbers, AQuestionWithoutItsOwnNumberGoesByItsPlaceInTheGroup) {
+    FixtureBank fixture;
+    fixture.addDefaultHeader();
+    testing_support::addExamBankContent(fixture.rows());
+    fixture.rows().addGroup({7, 101, 11, "共用备选", "4"});
+    const std::pair<qint64, const char*> questions[] = {{71, ""}, {72, "5"}, {73, " "}};
+    for (const auto& [id, itemnum] : questions) {
+        store::Question question;
+        question.id = id;
+        question.readtextid = 7;
+        question.content = QStringLiteral("配伍%1").arg(id);
+        question.answer = "A";
+        question.itemnum = QString::fromUtf8(itemnum);
+        fixture.rows().addQuestion(question);
+    }
+    fixture.finish();
+    store::Bank bank(fixture.bankPath());
+    store::insertPaperItem(bank, {"25", "a4", "共用备选", {}, "7", {}, {}, "4", {}});
+
+    for (const ExamPageVariant variant : {ExamPageVariant::FirstPage, ExamPageVariant::Review}) {
+        const std::optional<exam::ExamPage> built = exam::buildExamPage(bank, "25", variant);
+        ASSERT_TRUE(built.has_value());
+        QStringList numbers;
+        for (const QString& fragment : built->fragments)
+            if (fragment.contains("<select"))
+                numbers << fragment.section(QStringLiteral("  <select"), 0, 0);
+        EXPECT_EQ(numbers, (QStringList{"1.", "5.", "3."}));
+    }
+}
+
 TEST_F(ExamPage, BankTextInAnAttributeCannotCloseIt) {
     store::insertPaperItem(*bank,
                            {"6", "a1", {}, "题", "11", {}, "x.png\" onerror=\"alert(1)", {}, {}});

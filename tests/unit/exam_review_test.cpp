@@ -19,6 +19,7 @@ struct ExamReview : testing::Test {
         fixture.addDefaultHeader();
         rows.addType({3, "1", "A1型题"});
         rows.addType({10, "8", "阅读案例多个问题8"});
+        rows.addType({11, "9", "五个公用备选多个题每题一个选项9"});
         rows.addNode({1, "职业病学", 0, 1, "", ""});
         rows.addNode({10, "总论", 1, 0, "", ""});
         rows.addNode({101, "尘肺", 10, 0, "", ""});
@@ -28,6 +29,10 @@ struct ExamReview : testing::Test {
                     "pic/x1.png");
         addQuestion(2, 501, "第二题", "A", "", "");
         addQuestion(3, 502, "首选的检查是", "C", "胸片。", "");
+        // A matching group whose questions carry no item number of their own.
+        rows.addGroup({503, 101, 11, "A．铅 B．汞 C．苯", "3"});
+        addQuestion(4, 503, "可致贫血的是", "C", "", "");
+        addQuestion(5, 503, "可致震颤的是", "B", "", "");
         fixture.finish();
     }
 
@@ -115,6 +120,25 @@ TEST_F(ExamReview, AQuestionsNoteShowsUnderItsAnswerAsText) {
     EXPECT_TRUE(page.contains(QStringLiteral("</div><div class=\"mqnote\" id=\"note2\">")))
         << page.toStdString();
     EXPECT_TRUE(page.contains(shown + QStringLiteral("</div><br>")));
+}
+
+TEST_F(ExamReview, AMatchingGroupsQuestionsAreNumberedWithinTheirItem) {
+    const qint64 id =
+        testing_support::insertSitting(bank, {"exam",
+                                              QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                                              1,
+                                              {},
+                                              "模拟考试",
+                                              {{1, 101, "a1", "B", "B", true, "24"},
+                                               {4, 101, "a4", "C", "C", true, "25"},
+                                               {5, 101, "a4", "", "B", false, "25"}},
+                                              {}});
+    const QString page = record::examReviewFragments(bank, id).join(QString());
+    EXPECT_EQ(page.count(QStringLiteral("A．铅 B．汞 C．苯")), 1);
+    EXPECT_TRUE(page.contains(QStringLiteral("24. </span>矽肺")));
+    EXPECT_TRUE(page.contains(QStringLiteral("25.1. </span>可致贫血的是"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("25.2. </span>可致震颤的是")));
+    EXPECT_FALSE(page.contains(QStringLiteral("25. ")));
 }
 
 TEST_F(ExamReview, RecordedAnswersAreShownAsTextAndAnUnknownExamIsSaidSo) {

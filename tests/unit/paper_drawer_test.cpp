@@ -138,6 +138,15 @@ TEST_F(PaperDrawing, CaseGroupsGiveOneItemPerQuestionAndMatchingOnePerGroup) {
     EXPECT_EQ(sheet.cells[7].place.width(), 28);
 }
 
+TEST_F(PaperDrawing, CaseQuestionsWithoutItemNumbersAreNumberedByTheirPlace) {
+    counts("0", "0", "1", "0");
+    fixture.rows().addGroup({1, 1, 10, "案例一", {}});
+    question(11, 1, "a3");
+    question(12, 1, "a3", "7");
+    question(13, 1, "a3", " ");
+    EXPECT_EQ(tids(draw()), (QStringList{"1.1", "1.7", "1.3"}));
+}
+
 TEST_F(PaperDrawing, TenItemsOfOneGroupKeepTheirNumbersApart) {
     counts("0", "0", "1", "0");
     fixture.rows().addGroup({1, 1, 10, "长案例", {}});

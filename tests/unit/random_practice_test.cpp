@@ -1,3 +1,4 @@
+#include "app/chapter_tree.h"
 #include "base/random_source.h"
 #include "fixture_bank.h"
 #include "practice/grader.h"
@@ -144,6 +145,82 @@ TEST_F(RandomPractice, TheDrawnPageIsBuiltAndGradedLikeAChapter) {
     const practice::GradingResult result =
         practice::gradeSelection(*bank, selection, controls, QDateTime::currentDateTime());
     EXPECT_EQ(result.wrongQuestionIds.size(), size_t(20)) << "nothing ticked: every one wrong";
+}
+
+// Two papers: 试卷一 with section 10 (chapters 101, 102) and section 11
+// (chapter 111), 试卷二 with section 20 (chapter 201). Each chapter holds four
+// single-answer questions numbered from ten times its id.
+class RandomPracticeRange : public testing::Test {
+protected:
+    void SetUp() override {
+        fixture.addDefaultHeader();
+        auto& rows = fixture.rows();
+        rows.addType({3, "1", "单选题"});
+        const struct {
+            qint64 id, parent;
+        } nodes[] = {{1, 0},    {2, 0},    {10, 1},   {11, 1},  {20, 2},
+                     {101, 10}, {102, 10}, {111, 11}, {201, 20}};
+        for (const auto& node : nodes)
+            rows.addNode({node.id,
+                          QStringLiteral("节点%1").arg(node.id),
+                          node.parent,
+                          node.parent == 0 ? 1 : 0,
+                          {},
+                          {}});
+        for (qint64 chapter : {101, 102, 111, 201}) {
+            rows.addGroup({chapter, chapter, 3, {}, {}});
+            for (qint64 id = chapter * 10; id < chapter * 10 + 4; ++id) {
+                store::Question q;
+                q.id = id;
+                q.readtextid = chapter;
+                q.content = QStringLiteral("题%1").arg(id);
+                q.answer = "A";
+                rows.addQuestion(q);
+                rows.addOption({id * 10 + 1, id, "A", "甲"});
+                rows.addOption({id * 10 + 2, id, "B", "乙"});
+            }
+        }
+        fixture.finish();
+        bank = std::make_unique<store::Bank>(fixture.bankPath());
+        app::buildChapterTree(*bank, ViewMode::WholeBank, [&](const app::TreeRow& row) {
+            levels.push_back(row.level);
+            chapterIds.push_back(row.chapterId);
+        });
+    }
+
+    testing_support::FixtureBank fixture;
+    std::unique_ptr<store::Bank> bank;
+    std::vector<int> levels;
+    std::vector<qint64> chapterIds;
+};
+
+TEST_F(RandomPracticeRange, IsTheSelectedNodesSubtreeWhateverItsLevel) {
+    // Tree positions: 0 试卷一, 1 section 10, 2 101, 3 102, 4 section 11, 5 111,
+    // 6 试卷二, 7 section 20, 8 201.
+    ASSERT_EQ(chapterIds, (std::vector<qint64>{0, 0, 101, 102, 0, 111, 0, 0, 201}));
+    const struct {
+        const char* node;
+        int position;
+        std::vector<qint64> chapters;
+    } cases[] = {
+        {"the first paper", 0, {101, 102, 111}},
+        {"a section", 1, {101, 102}},
+        {"a chapter", 3, {102}},
+        {"a section with one chapter", 4, {111}},
+        {"the last paper", 6, {201}},
+        {"nothing selected", -1, {101, 102, 111, 201}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(practice::chaptersOfSubtree(levels, chapterIds, c.position), c.chapters)
+            << c.node;
+
+    // Twenty asked of the first paper: its twelve questions, none of the other paper.
+    SeededRandom random(4);
+    const PracticeSelection selection = drawRandomPractice(
+        *bank, practice::chaptersOfSubtree(levels, chapterIds, 0), ViewMode::WholeBank, 20, random);
+    EXPECT_EQ(selection.questionCount(), 12);
+    for (const store::Question& question : selection.questions)
+        EXPECT_LT(question.id, 2010) << question.id;
 }
 
 } // namespace

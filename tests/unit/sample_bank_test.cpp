@@ -106,9 +106,15 @@ TEST_F(SampleBank, HasCaseAndMatchingGroupsOfThreeToFive) {
         if (group.qtypeid == 10 || group.qtypeid == 11) {
             EXPECT_FALSE(group.content.isEmpty()) << group.id;
         }
+        int place = 0;
         for (const Question& question : questions) {
+            ++place;
             if (group.qtypeid == 10) {
                 EXPECT_FALSE(question.itemnum.isEmpty()) << question.id;
+            }
+            // An exam shows a matching question by its item number.
+            if (group.qtypeid == 11) {
+                EXPECT_EQ(question.itemnum, QString::number(place)) << question.id;
             }
         }
     }

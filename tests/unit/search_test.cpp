@@ -5,7 +5,7 @@
 #include "search/html_text.h"
 #include "search/result_page.h"
 #include "search/search_index.h"
-#include "search/text_fold.h"
+#include "base/text_fold.h"
 #include "services/bank_backup.h"
 #include "store/bank.h"
 #include "store/own_tables.h"
@@ -233,7 +233,7 @@ TEST_P(ShortTexts, FindWhatAScanFinds) {
     for (const ViewMode mode :
          {ViewMode::WholeBank, ViewMode::Favourites, ViewMode::WrongQuestions}) {
         const SearchResult result = index.find(text, mode);
-        EXPECT_EQ(result.places, store::scannedPlaces(bank, search::foldedText(text.trimmed()),
+        EXPECT_EQ(result.places, store::scannedPlaces(bank, base::foldedText(text.trimmed()),
                                                       collections::filterOf(mode)))
             << int(mode);
         if (mode == ViewMode::WholeBank) {
@@ -272,9 +272,9 @@ void PrintTo(const LookAlike& pair, std::ostream* out) {
 class FoldedText : public testing::TestWithParam<LookAlike> {};
 
 TEST_P(FoldedText, ALookAlikeFoldsAsTheCharacterItStandsFor) {
-    const QString meant = search::foldedText(QString::fromUtf8(GetParam().meant));
-    EXPECT_EQ(search::foldedText(QString::fromUtf8(GetParam().written)), meant);
-    EXPECT_EQ(search::foldedText(meant), meant);
+    const QString meant = base::foldedText(QString::fromUtf8(GetParam().meant));
+    EXPECT_EQ(base::foldedText(QString::fromUtf8(GetParam().written)), meant);
+    EXPECT_EQ(base::foldedText(meant), meant);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LookAlike>& info) { return std::string(info.param.name); });
 
 TEST(FoldedTextOrigins, EachFoldedUnitKnowsTheOriginalCharactersItCameFrom) {
-    const search::FoldedText folded =
-        search::foldedWithOrigins(QString::fromUtf8("A\u338Ee\u0301\u2ED3\u200B\U0002F800"));
+    const base::FoldedText folded =
+        base::foldedWithOrigins(QString::fromUtf8("A\u338Ee\u0301\u2ED3\u200B\U0002F800"));
     EXPECT_EQ(folded.text, QString::fromUtf8("amg\u00E9长\u4E3D"));
     EXPECT_EQ(folded.from, (std::vector<qsizetype>{0, 1, 1, 2, 4, 6}));
     EXPECT_EQ(folded.to, (std::vector<qsizetype>{1, 2, 2, 4, 5, 8}));
@@ -356,7 +356,7 @@ TEST_F(LookAlikeBank, EveryMixOfLookAlikesIsFound) {
                              "\u2F8E药浓度", "\u2ED3期\u2F64药", "\u2FBC"}) {
         const SearchResult result = index.find(QString::fromUtf8(text), ViewMode::WholeBank);
         EXPECT_EQ(result.questionCount, 16) << text;
-        EXPECT_EQ(result.places, store::scannedPlaces(bank, search::foldedText(text), {})) << text;
+        EXPECT_EQ(result.places, store::scannedPlaces(bank, base::foldedText(text), {})) << text;
     }
 }
 

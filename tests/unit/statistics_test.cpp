@@ -1,4 +1,5 @@
 #include "fixture_bank.h"
+#include "record/chapter_place.h"
 #include "record/statistics.h"
 #include "record_history.h"
 #include "store/bank.h"
@@ -337,6 +338,36 @@ TEST_F(StatisticsRecordState, TooltipsGiveAnsweredCountAndAccuracy) {
     EXPECT_EQ(record::chapterTooltip(bank, 101),
               QStringLiteral("已答 3 题（2 道不同的题），正确率 67%"));
     EXPECT_TRUE(record::chapterTooltip(bank, 102).isEmpty());
+}
+
+TEST(StatisticsChapterNames, ChaptersOfTheSameNameAreToldApartByTheirPlace) {
+    // Imported papers name their chapters by question range, in every paper alike.
+    FixtureBank fixture;
+    fixture.addDefaultHeader();
+    store::BankBuilder& rows = fixture.rows();
+    rows.addNode({1, "试卷一", 0, 1, "", ""});
+    rows.addNode({2, "试卷二", 0, 1, "", ""});
+    rows.addNode({10, "一、最佳选择题", 1, 0, "", ""});
+    rows.addNode({11, "二、配伍选择题", 1, 0, "", ""});
+    rows.addNode({20, "一、最佳选择题", 2, 0, "", ""});
+    rows.addNode({101, "第 1～100 题", 10, 0, "", ""});
+    rows.addNode({111, "第 1～100 题", 11, 0, "", ""});
+    rows.addNode({201, " 第 1～100 题 ", 20, 0, "", ""});
+    rows.addNode({30, "无上级", 0, 0, "", ""});
+    fixture.finish();
+    store::Bank bank(fixture.bankPath());
+
+    const std::map<qint64, QString> places{{101, "试卷一 › 一、最佳选择题 › 第 1～100 题"},
+                                           {111, "试卷一 › 二、配伍选择题 › 第 1～100 题"},
+                                           {201, "试卷二 › 一、最佳选择题 › 第 1～100 题"}};
+    const record::Statistics figures = record::readStatistics(bank, today);
+    ASSERT_EQ(figures.chapters.size(), places.size());
+    for (const record::ChapterFigures& chapter : figures.chapters)
+        EXPECT_EQ(chapter.name, places.at(chapter.chapterId)) << chapter.chapterId;
+    for (const auto& [id, place] : places)
+        EXPECT_EQ(record::chapterPlaceName(bank, id), place) << id;
+    EXPECT_EQ(record::chapterPlaceName(bank, 30), "无上级");
+    EXPECT_EQ(record::chapterPlaceName(bank, 999), "");
 }
 
 TEST(StatisticsDurations, ReadAsSecondsMinutesOrHours) {

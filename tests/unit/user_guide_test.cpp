@@ -48,4 +48,12 @@ TEST(UserGuide, ListsEveryShortcutOfTheCode) {
     }
 }
 
+TEST(UserGuide, SaysAnExamCellMovesOnlyWithinAnUnfinishedType) {
+    const QString guide = QString::fromUtf8(contentOf(helpFolder + "index.html"));
+    ASSERT_FALSE(guide.isEmpty());
+    // What the exam says when a move would leave a type with questions unanswered.
+    EXPECT_TRUE(guide.contains(QStringLiteral("请答完您所答的题型，才允许做您选择的题型")));
+    EXPECT_FALSE(guide.contains(QStringLiteral("直接跳转")));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "bank_writer.h"
 #include "practice/grader.h"
 #include "practice/page_builder.h"
+#include "practice/score_report.h"
 #include "record/weak_points.h"
 #include "record_fixture.h"
 #include "store/own_tables.h"
@@ -130,6 +131,24 @@ TEST_F(WeakPoints, AGradedDrillIsRecordedAndWhatWasAnsweredRightLeavesIt) {
     // Answered right: 1, 8, 4 and 6 leave (their groups with them); 3 was
     // wrong once more; blanks are no answers.
     EXPECT_EQ(record::weakPointQuestions(bank), (std::vector<qint64>{3}));
+}
+
+TEST_F(WeakPoints, TheDrillsScoreTableHasOneRowPerHeading) {
+    makeHistory();
+    const std::vector<qint64> drill = record::weakPointQuestions(bank);
+    // Singles of both chapters, two groups of one type: 1 right, 8 wrong.
+    tick(1, "A");
+    tick(8, "A");
+    for (qint64 id : {3, 4, 5})
+        tick(id, "");
+    choose(6, "daan");
+    choose(7, "daan");
+    practice::gradeDrill(bank, drill, controls, QDateTime::currentDateTime());
+    const QString table = practice::scoreReportFragments(bank).last();
+    EXPECT_EQ(table.count("<td>单选</td>"), 1) << table.toStdString();
+    EXPECT_TRUE(table.contains("<tr align=\"center\"><td>单选</td> <td>2</td> <td>1</td>"
+                               "<td>2</td><td>1</td><td>50%</td> </tr> "));
+    EXPECT_TRUE(table.contains("<td>合  计</td> <td>7</td> <td>1</td>"));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "search/text_fold.h"
+#include "base/text_fold.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace search {
+namespace base {
 
 namespace {
 
@@ -163,4 +163,4 @@ qsizetype characterCount(const QString& text) {
     return count;
 }
 
-} // namespace search
+} // namespace base

@@ -9,7 +9,7 @@
 // ideographs to the ideographs they stand for), the radicals that NFKC leaves
 // alone to the ideographs they look like (⻓ to 长), case folded, and
 // invisible format characters (zero-width space, soft hyphen) dropped.
-namespace search {
+namespace base {
 
 QString foldedText(const QString& text);
 
@@ -27,4 +27,4 @@ FoldedText foldedWithOrigins(const QString& text);
 // The number of characters (code points) in `text`.
 qsizetype characterCount(const QString& text);
 
-} // namespace search
+} // namespace base
