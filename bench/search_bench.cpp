@@ -231,7 +231,7 @@ int main(int argc, char* argv[]) {
     bench_support::BusyWatch busyWatch;
     for (const char* text : {"矽肺铅", "硫化氢", "汞", "矽肺"}) {
         Times complete, painted;
-        std::vector<double> busy;
+        std::vector<double> busy, busyOwn;
         for (int run = 0; run < 7; ++run) {
             settle();
             field->setText(QString::fromUtf8(text));
@@ -246,6 +246,7 @@ int main(int argc, char* argv[]) {
             waitFor([&] { return shown.count() > before; }, "the results page");
             complete.add(double(timer.nsecsElapsed()) / 1e6, cpuMilliseconds() - cpuBefore);
             busy.push_back(busyWatch.stop());
+            busyOwn.push_back(busyWatch.longestWork());
             // The CPU time up to the first paint is not known: the paint is
             // noted by the page; the wall time is.
             painted.add(evaluate(view, QStringLiteral("window.firstPaintAt || 0")).toDouble() -
@@ -257,8 +258,10 @@ int main(int argc, char* argv[]) {
         std::printf("  Enter to results page complete (%s): median %s\n", text,
                     qPrintable(complete.text()));
         std::printf("  longest stretch the window's thread was held up (%s): median %.0f ms, "
-                    "worst %.0f ms (goal <= 50)\n",
-                    text, median(busy), *std::max_element(busy.begin(), busy.end()));
+                    "worst %.0f ms (goal <= 50); the most processor time it used between two "
+                    "ticks: median %.0f ms, worst %.0f ms\n",
+                    text, median(busy), *std::max_element(busy.begin(), busy.end()),
+                    median(busyOwn), *std::max_element(busyOwn.begin(), busyOwn.end()));
     }
     std::printf("  load average at end %s\n", qPrintable(loadAverage()));
     return 0;
