@@ -57,7 +57,7 @@ void NoteEditor::showProblem(const QString& problem) {
 }
 
 QString NoteEditor::problem() const {
-    return problemLabel_->isVisible() ? problemLabel_->text() : QString();
+    return problemLabel_->isHidden() ? QString() : problemLabel_->text();
 }
 
 void NoteEditor::accept() {
