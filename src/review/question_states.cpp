@@ -67,13 +67,16 @@ store::CachedState cached(const QuestionState& s) {
             s.reviews,
             s.memory.stability,
             s.memory.difficulty,
-            s.lastReview.toString(Qt::ISODate),
-            s.due.toString(Qt::ISODate)};
+            s.lastReview.toJulianDay(),
+            s.due.toJulianDay()};
 }
 
 QuestionState fromCache(const store::CachedState& c) {
-    return {
-        c.questionId, c.reviews, {c.stability, c.difficulty}, dayOf(c.lastReview), dayOf(c.due)};
+    return {c.questionId,
+            c.reviews,
+            {c.stability, c.difficulty},
+            QDate::fromJulianDay(c.lastReview),
+            QDate::fromJulianDay(c.due)};
 }
 
 bool sameRetention(double a, double b) {

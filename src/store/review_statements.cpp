@@ -12,9 +12,12 @@ using detail::integerAt;
 using detail::textAt;
 
 CachedState readState(const QSqlQuery& q, int first = 0) {
-    return {integerAt(q, first),           q.value(first + 1).toInt(),
-            q.value(first + 2).toDouble(), q.value(first + 3).toDouble(),
-            textAt(q, first + 4),          textAt(q, first + 5)};
+    return {integerAt(q, first),
+            q.value(first + 1).toInt(),
+            q.value(first + 2).toDouble(),
+            q.value(first + 3).toDouble(),
+            q.value(first + 4).toLongLong(),
+            q.value(first + 5).toLongLong()};
 }
 
 #define STATE_COLUMNS                                                                              \
@@ -31,8 +34,9 @@ QString stateArray(const std::vector<CachedState>& states) {
         rows += QLatin1Char('[') + QString::number(s.questionId) + QLatin1Char(',') +
                 QString::number(s.reviews) + QLatin1Char(',') +
                 QString::number(s.stability, 'g', 17) + QLatin1Char(',') +
-                QString::number(s.difficulty, 'g', 17) + QLatin1String(",\"") + s.lastReview +
-                QLatin1String("\",\"") + s.due + QLatin1String("\"]");
+                QString::number(s.difficulty, 'g', 17) + QLatin1Char(',') +
+                QString::number(s.lastReview) + QLatin1Char(',') + QString::number(s.due) +
+                QLatin1Char(']');
     }
     rows += QLatin1Char(']');
     return rows;
@@ -121,20 +125,26 @@ void dropReviewCache(Bank& bank) {
     bank.execute(QStringLiteral("DELETE FROM mq_meta WHERE name = ?"), {QStringLiteral("review")});
 }
 
-void forEachDueState(Bank& bank, const QString& day,
-                     const std::function<bool(const DueRow&)>& take) {
+int forEachDueState(Bank& bank, qint64 day, int rowLimit,
+                    const std::function<bool(const DueRow&)>& take) {
+    // Ordered and cut in the state table alone; only the rows kept are joined.
     StatementResult rows = bank.execute(
         QStringLiteral("SELECT r.question_id, r.reviews, r.stability, r.difficulty, "
-                       "r.last_review, r.due, q.readtextid, g.qtypeid IN (10, 11) "
-                       "FROM mq_review_state r JOIN question q ON q.id = r.question_id "
-                       "JOIN readtext g ON g.id = q.readtextid WHERE r.due <= ? "
-                       "ORDER BY (julianday(?) - julianday(r.last_review)) / r.stability DESC, "
-                       "r.question_id"),
-        {day, day});
-    while (rows.next())
+                       "r.last_review, r.due, q.readtextid, g.qtypeid IN (10, 11) FROM "
+                       "(SELECT * FROM mq_review_state WHERE due <= ? "
+                       "ORDER BY (? - last_review) / stability DESC, question_id LIMIT ?) r "
+                       "JOIN question q ON q.id = r.question_id "
+                       "JOIN readtext g ON g.id = q.readtextid "
+                       "ORDER BY (? - r.last_review) / r.stability DESC, r.question_id"),
+        {day, day, rowLimit, day});
+    int given = 0;
+    while (rows.next()) {
+        ++given;
         if (!take(DueRow{readState(rows.row()), rows.row().value(6).toLongLong(),
                          rows.row().value(7).toInt() != 0}))
-            return;
+            break;
+    }
+    return given;
 }
 
 std::vector<PoolQuestion> questionSectionPool(Bank& bank, int firstType, int lastType,

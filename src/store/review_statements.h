@@ -30,8 +30,8 @@ struct CachedState {
     int reviews = 0;
     double stability = 0;
     double difficulty = 0;
-    QString lastReview; // yyyy-MM-dd
-    QString due;        // yyyy-MM-dd
+    qint64 lastReview = 0; // a Julian day number
+    qint64 due = 0;        // a Julian day number
 };
 
 struct CacheBasis {
@@ -64,12 +64,13 @@ struct DueRow {
     qint64 groupId = 0;
     bool wholeGroup = false;
 };
-// The cached states due on or before `day` of questions the bank still holds,
-// least retrievable on `day` first (the most days since the last review per
-// day of stability, which orders them so for every forgetting curve of the
-// model), given to `take` until it returns false.
-void forEachDueState(Bank& bank, const QString& day,
-                     const std::function<bool(const DueRow&)>& take);
+// The first `rowLimit` cached states due on or before `day` (a Julian day
+// number), least retrievable on `day` first (the most days since the last
+// review per day of stability, which orders them so for every forgetting
+// curve of the model), of questions the bank still holds, given to `take`
+// until it returns false. Returns how many it gave.
+int forEachDueState(Bank& bank, qint64 day, int rowLimit,
+                    const std::function<bool(const DueRow&)>& take);
 
 // A question the mock exam can draw: its group, the group's chapter (tree node)
 // and group type.

@@ -103,8 +103,8 @@ protected:
             states.push_back({c.questionId,
                               c.reviews,
                               {c.stability, c.difficulty},
-                              QDate::fromString(c.lastReview, Qt::ISODate),
-                              QDate::fromString(c.due, Qt::ISODate)});
+                              QDate::fromJulianDay(c.lastReview),
+                              QDate::fromJulianDay(c.due)});
         return describe(states);
     }
     std::string replayed() { return describe(review::replayRecord(bank, model)); }
@@ -166,7 +166,7 @@ TEST_F(ReviewStates, ACacheMissingDamagedBehindOrAtAnotherRetentionIsRebuilt) {
               store::OwnTablesState::Current);
 
     bank.close();
-    alter({"UPDATE mq_review_state SET stability = 99, due = '2000-01-01'",
+    alter({"UPDATE mq_review_state SET stability = 99, due = 0",
            "UPDATE mq_review_basis SET through_sitting = through_sitting + 5"});
     EXPECT_EQ(describe(review::questionStates(bank, model)), replayed())
         << "ahead of the record (a record put back from a copy)";
