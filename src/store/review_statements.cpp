@@ -2,6 +2,8 @@
 
 #include "store/row_reading.h"
 
+#include <QHash>
+
 namespace store {
 
 namespace {
@@ -45,16 +47,30 @@ QString stateArray(const std::vector<CachedState>& states) {
 } // namespace
 
 std::vector<ReviewRow> reviewsAfter(Bank& bank, qint64 afterSitting) {
-    return allRows<ReviewRow>(
-        bank.execute(QStringLiteral("SELECT a.sitting_id, s.day, a.question_id, a.correct "
-                                    "FROM mq_answer a JOIN mq_sitting s ON s.id = a.sitting_id "
-                                    "WHERE a.sitting_id > ? AND a.given <> '' "
-                                    "ORDER BY a.sitting_id, a.position"),
-                     {afterSitting}),
-        [](const QSqlQuery& q) {
-            return ReviewRow{integerAt(q, 0), textAt(q, 1), integerAt(q, 2),
-                             q.value(3).toInt() != 0};
-        });
+    // The days by sitting first: the answers are then read in their own
+    // table's order, three numbers a row, with no join.
+    QHash<qint64, QString> days;
+    StatementResult sittings =
+        bank.execute(QStringLiteral("SELECT id, day FROM mq_sitting WHERE id > ?"), {afterSitting});
+    while (sittings.next())
+        days.insert(sittings.row().value(0).toLongLong(), textAt(sittings.row(), 1));
+    std::vector<ReviewRow> reviews;
+    StatementResult answers =
+        bank.execute(QStringLiteral("SELECT sitting_id, question_id, correct FROM mq_answer "
+                                    "WHERE sitting_id > ? AND given <> '' "
+                                    "ORDER BY sitting_id, position"),
+                     {afterSitting});
+    qint64 sitting = -1;
+    QString day;
+    while (answers.next()) {
+        const QSqlQuery& row = answers.row();
+        if (const qint64 id = row.value(0).toLongLong(); id != sitting) {
+            sitting = id;
+            day = days.value(id);
+        }
+        reviews.push_back({sitting, day, integerAt(row, 1), row.value(2).toInt() != 0});
+    }
+    return reviews;
 }
 
 qint64 lastSittingId(Bank& bank) {
