@@ -124,18 +124,33 @@ std::vector<store::ReviewRow> reviewsByDay(store::Bank& bank) {
     return reviews;
 }
 
-QHash<qint64, std::pair<qint64, int>> placesOf(store::Bank& bank) {
-    QHash<qint64, std::pair<qint64, int>> places;
-    auto add = [&](const std::vector<store::PoolQuestion>& pool) {
-        for (const store::PoolQuestion& q : pool)
-            if (q.questionId != 0)
-                places.insert(q.questionId, {q.chapterId, q.groupType});
-    };
-    add(store::questionSectionPool(bank, 3, 5, QStringLiteral("a1")));
-    add(store::questionSectionPool(bank, 6, 9, QStringLiteral("a2")));
-    add(store::groupSectionPool(bank, 10));
-    add(store::groupSectionPool(bank, 11));
-    return places;
+using Places = QHash<qint64, std::pair<qint64, int>>;
+
+// The exam's pools as the bank holds them, read without writing, and each
+// pool question's chapter and group type.
+ExamPools readPools(store::Bank& bank, Places& places) {
+    const std::vector<store::PoolQuestion> rows[4] = {
+        store::questionSectionPool(bank, 3, 5, QStringLiteral("a1")),
+        store::questionSectionPool(bank, 6, 9, QStringLiteral("a2")),
+        store::groupSectionPool(bank, 10), store::groupSectionPool(bank, 11)};
+    ExamPools pools;
+    for (size_t s = 0; s < 4; ++s) {
+        SectionPool& pool = pools[s];
+        qint64 group = -1;
+        for (const store::PoolQuestion& q : rows[s]) {
+            // A single or multiple choice question is a unit of its own; a
+            // case or matching group is one unit with all its questions.
+            if (s < 2 || pool.empty() || q.groupId != group) {
+                pool.emplace_back();
+                group = q.groupId;
+            }
+            if (q.questionId == 0)
+                continue;
+            pool.back().push_back(q.questionId);
+            places.insert(q.questionId, {q.chapterId, q.groupType});
+        }
+    }
+    return pools;
 }
 
 // Feeds `candidate` the reviews from `next` on whose day is not after `day`.
@@ -191,40 +206,12 @@ int simulateExam(const ExamPools& pools, const ExamDraw& draw,
     return ratePercent(paper.right, paper.total);
 }
 
-ExamPools examPools(store::Bank& bank) {
-    ExamPools pools;
-    auto single = [](const std::vector<store::PoolQuestion>& rows) {
-        SectionPool pool;
-        pool.reserve(rows.size());
-        for (const store::PoolQuestion& q : rows)
-            pool.push_back({q.questionId});
-        return pool;
-    };
-    auto grouped = [](const std::vector<store::PoolQuestion>& rows) {
-        SectionPool pool;
-        qint64 group = -1;
-        for (const store::PoolQuestion& q : rows) {
-            if (pool.empty() || q.groupId != group) {
-                pool.emplace_back();
-                group = q.groupId;
-            }
-            if (q.questionId != 0)
-                pool.back().push_back(q.questionId);
-        }
-        return pool;
-    };
-    pools[0] = single(store::questionSectionPool(bank, 3, 5, QStringLiteral("a1")));
-    pools[1] = single(store::questionSectionPool(bank, 6, 9, QStringLiteral("a2")));
-    pools[2] = grouped(store::groupSectionPool(bank, 10));
-    pools[3] = grouped(store::groupSectionPool(bank, 11));
-    return pools;
-}
-
 Prediction predictExam(store::Bank& bank, const MemoryModel& model, const ExamDraw& draw,
                        const QDate& examDay, const QDate& asOf, int trials) {
     const std::vector<store::ReviewRow> reviews = reviewsByDay(bank);
-    const ExamPools pools = examPools(bank);
-    Candidate candidate(model, placesOf(bank));
+    Places places;
+    const ExamPools pools = readPools(bank, places);
+    Candidate candidate(model, std::move(places));
     size_t next = 0;
     reviewUpTo(candidate, reviews, next, asOf);
     return predictOverPapers(
@@ -236,8 +223,9 @@ std::vector<double> predictionSeries(store::Bank& bank, const MemoryModel& model
                                      const ExamDraw& draw, const QDate& examDay, const QDate& asOf,
                                      int days) {
     const std::vector<store::ReviewRow> reviews = reviewsByDay(bank);
-    const ExamPools pools = examPools(bank);
-    Candidate candidate(model, placesOf(bank));
+    Places places;
+    const ExamPools pools = readPools(bank, places);
+    Candidate candidate(model, std::move(places));
     size_t next = 0;
     std::vector<double> series;
     for (int back = days - 1; back >= 0; --back) {

@@ -65,9 +65,6 @@ Prediction predictOverPapers(const ExamPools& pools, const ExamDraw& draw,
 int simulateExam(const ExamPools& pools, const ExamDraw& draw,
                  const std::function<double(qint64)>& rightChance, base::RandomSource& random);
 
-// The exam's pools as the bank holds them, read without writing.
-ExamPools examPools(store::Bank& bank);
-
 inline constexpr int defaultTrials = 4000;
 
 // The prediction for the exam on `examDay` made from the record up to and
