@@ -4,6 +4,7 @@
 #include "bank_source.h"
 #include "bank_writer.h"
 #include "import_command.h"
+#include "review_commands.h"
 #include "synthetic_bank.h"
 #include "synthetic_history.h"
 
@@ -25,7 +26,13 @@ const char usage[] =
     "  morrowquill-bank import FILE (-o NEW.db | --into BANK.db) [--name NAME] [--skip-faulty]\n"
     "      导入 Word 文档（.docx）、文本（.txt）或表格（.xlsx、.csv）中的试题：\n"
     "      -o 写成新题库，--into 加入已有题库；试题放在以 NAME（默认为文件名）命名的新节点下；\n"
-    "      文件有问题时不导入，--skip-faulty 则略去有问题的试题\n";
+    "      文件有问题时不导入，--skip-faulty 则略去有问题的试题\n"
+    "  morrowquill-bank review-state BANK [--at YYYY-MM-DD]\n"
+    "      按学习记录列出每道做过的题的记忆状态（制表符分隔），回忆概率按 --at 当天（默认今天）计\n"
+    "  morrowquill-bank predict BANK --exam-date YYYY-MM-DD [--at YYYY-MM-DD]\n"
+    "      按截至 --at（默认今天）的学习记录预计考试当天的模拟考试得分\n"
+    "  morrowquill-bank honesty [--seed S]\n"
+    "      用模拟考生检验得分预计：预计与 500 场模拟考试的平均差和 80% 区间的覆盖率\n";
 
 int fail(const QString& message) {
     std::fprintf(stderr, "morrowquill-bank: %s\n", qPrintable(message));
@@ -49,6 +56,12 @@ int run(const QStringList& arguments) {
     const QString command = arguments[1];
     if (command == QStringLiteral("import"))
         return banktool::runImport(arguments.mid(2));
+    if (command == QStringLiteral("review-state"))
+        return banktool::runReviewState(arguments.mid(2));
+    if (command == QStringLiteral("predict"))
+        return banktool::runPredict(arguments.mid(2));
+    if (command == QStringLiteral("honesty"))
+        return banktool::runHonesty(arguments.mid(2));
     QString output;
     QStringList sources;
     banktool::SyntheticShape shape;

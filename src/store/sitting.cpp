@@ -2,9 +2,11 @@
 
 #include "store/record_statements.h"
 #include "store/record_tables.h"
+#include "store/sitting_follower.h"
 
 #include <QMutex>
 #include <QSet>
+#include <atomic>
 
 namespace store {
 
@@ -31,6 +33,8 @@ SittingRow sittingRow(const Sitting& sitting) {
         row.scorePercent = ratePercent(row.rightCount, row.questionCount);
     return row;
 }
+
+std::atomic<SittingFollower> follower{nullptr};
 
 // Whether the user has not yet been told, in this run, that this bank keeps no record.
 bool firstTimeFor(const QString& bankPath) {
@@ -72,7 +76,13 @@ void recordSitting(Bank& bank, const Sitting& sitting) {
             answers.push_back({++position, q.questionId, q.chapterId, q.typeCode, q.given,
                                q.rightAnswer, q.correct, q.tid});
         insertAnswers(bank, id, answers);
+        if (const SittingFollower follow = follower.load())
+            follow(bank);
     });
+}
+
+void setSittingFollower(SittingFollower newFollower) {
+    follower.store(newFollower);
 }
 
 QString recordSittingOrExplain(Bank& bank, const Sitting& sitting) {
