@@ -101,21 +101,23 @@ QString previewHtml(const ImportedDocument& document) {
     if (!counts.isEmpty())
         html += QStringLiteral("（") + counts.join(QStringLiteral("，")) + QStringLiteral("）");
     html += QStringLiteral("</p>");
-    if (document.problems.empty()) {
+    const std::vector<ImportProblem> problems = document.namedProblems();
+    if (problems.empty()) {
         html += QStringLiteral("<p style=\"color:#2e7d32\">没有发现问题。</p>");
     } else {
+        const int total = document.problemCount();
         html += QStringLiteral(
                     "<p style=\"color:#c62828\"><b>%1 处问题</b>（涉及 %2 道试题）：</p><ul>")
-                    .arg(document.problems.size())
+                    .arg(total)
                     .arg(faulty);
-        const size_t shown = std::min(document.problems.size(), size_t(listedProblems));
+        const size_t shown = std::min(problems.size(), size_t(listedProblems));
         for (size_t i = 0; i < shown; ++i)
             html += QStringLiteral("<li style=\"color:#c62828\">%1</li>")
-                        .arg(problemText(document.placeKind, document.problems[i]).toHtmlEscaped());
+                        .arg(problemText(document.placeKind, problems[i]).toHtmlEscaped());
         html += QStringLiteral("</ul>");
-        if (document.problems.size() > shown)
+        if (total > int(shown))
             html += QStringLiteral("<p style=\"color:#c62828\">……还有 %1 处问题未列出。</p>")
-                        .arg(document.problems.size() - shown);
+                        .arg(total - int(shown));
     }
     int listed = 0;
     QString section = QStringLiteral("\x01");

@@ -25,6 +25,18 @@ int ImportedDocument::faultyCount() const {
     return count;
 }
 
+std::vector<ImportProblem> ImportedDocument::namedProblems() const {
+    std::vector<ImportProblem> listed;
+    for (const ImportProblem& problem : problems)
+        if (problem.place != -1)
+            listed.push_back(problem);
+    return listed;
+}
+
+int ImportedDocument::problemCount() const {
+    return int(namedProblems().size()) + problemsNotListed;
+}
+
 void addProblem(ImportedDocument& document, int place, const QString& message) {
     if (document.problems.size() < size_t(maxProblems))
         document.problems.push_back({place, message});

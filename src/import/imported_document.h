@@ -76,6 +76,10 @@ struct ImportedDocument {
 
     int questionCount() const;
     int faultyCount() const;
+    // Problems found in all, those listed and those beyond the list.
+    int problemCount() const;
+    // The problems listed, without the note that counts the rest.
+    std::vector<ImportProblem> namedProblems() const;
 };
 
 // Adds a problem, or counts it once maxProblems are listed.

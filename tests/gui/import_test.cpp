@@ -311,6 +311,8 @@ TEST_F(ImportWindow, APreviewOfManyProblemsListsAFewHundredAndTheWindowKeepsAnsw
     const QRegularExpressionMatch counted = rest.match(preview);
     ASSERT_TRUE(counted.hasMatch()) << preview.left(300).toStdString();
     EXPECT_EQ(counted.captured(3).toInt(), counted.captured(1).toInt() - 200);
+    // Problems beyond what the reader keeps are counted all the same.
+    EXPECT_EQ(counted.captured(1).toInt(), questions);
     EXPECT_EQ(counted.captured(2).toInt(), questions);
     // 300 questions listed, and the count of the rest is theirs exactly.
     EXPECT_EQ(preview.count(QStringLiteral("题的题干")), 300);

@@ -37,6 +37,11 @@ using testing_support::waitUntil;
 
 namespace {
 
+// The editors here are only looked at, never saved.
+QString savedNowhere(const QString&) {
+    return {};
+}
+
 // The contrast of each text of the page against what it stands on (WCAG's
 // ratio), as "what: ratio".
 const char* contrastScript = R"((function () {
@@ -272,7 +277,8 @@ TEST_F(NightMode, EveryWindowsTextsAndCheckBoxesStandOutByDayAndAtNight) {
     QTest::mouseClick(child("xxtj"), Qt::LeftButton);
     ASSERT_NE(window->statisticsWindow(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return window->statisticsWindow()->isFilled(); }));
-    auto note = std::make_unique<practice::NoteEditor>(QStringLiteral("要点"), window.get());
+    auto note =
+        std::make_unique<practice::NoteEditor>(QStringLiteral("要点"), savedNowhere, window.get());
     auto settings =
         std::make_unique<exam::ExamSettingsDialog>(fixture.programFolder(), prompter, window.get());
     auto login = std::make_unique<exam::ExamLoginScreen>(fixture.programFolder(),
@@ -353,7 +359,7 @@ TEST_F(NightMode, EveryWindowsTextsAndCheckBoxesStandOutByDayAndAtNight) {
 TEST_F(NightMode, NotesAndTheirEditorTurnDark) {
     window->setNightMode(true);
     ASSERT_TRUE(waitUntil([&] { return pageIsNight(); }));
-    practice::NoteEditor editor(QStringLiteral("要点"), window.get());
+    practice::NoteEditor editor(QStringLiteral("要点"), savedNowhere, window.get());
     editor.show();
     QCoreApplication::processEvents();
     EXPECT_LT(averageOf(&editor).lightness(), 100);
