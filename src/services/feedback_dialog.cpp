@@ -96,6 +96,14 @@ void FeedbackDialog::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
+    // Return presses the focused button, and elsewhere 确定, as a dialog's
+    // default button does; the note's editor keeps Return for its lines.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused != nullptr ? focused : okButton_)->click();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

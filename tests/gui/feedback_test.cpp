@@ -100,6 +100,24 @@ TEST_F(FeedbackDialogSending, ARowArrivesFromAClickInTheDialogWhichThenCloses) {
     EXPECT_EQ(server.rows(), expected);
 }
 
+// Return presses the button in focus, and from the boxes it sends as 确定 does.
+TEST_F(FeedbackDialogSending, ReturnPressesTheFocusedButtonAndOtherwiseSends) {
+    ASSERT_TRUE(openPage());
+    services::FeedbackDialog* dialog = report(1, 10008);
+    dialogChild<QPushButton>("Button2")->setFocus();
+    QTest::keyClick(dialogChild("Button2"), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+
+    report(1, 10008);
+    auto* box = dialogChild<QCheckBox>("CheckBox3");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(waitForMessage(delivered)) << prompter.messages.join("|").toStdString();
+    ASSERT_EQ(server.rows().size(), 1u);
+    EXPECT_EQ(server.rows().front().at(5), QStringLiteral("1"));
+}
+
 TEST_F(FeedbackDialogSending, WithTheServerDownTheDialogKeepsItsContentsAndTheNextOkSendsOnce) {
     ASSERT_TRUE(openPage());
     services::FeedbackDialog* dialog = report(0, 10007);
