@@ -1,7 +1,7 @@
 #include "practice/question_notes.h"
 
-#include "practice/page_fragments.h"
 #include "base/text_fold.h"
+#include "practice/page_fragments.h"
 #include "store/note_statements.h"
 #include "store/search_statements.h"
 

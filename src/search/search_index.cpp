@@ -1,7 +1,7 @@
 #include "search/search_index.h"
 
-#include "search/html_text.h"
 #include "base/text_fold.h"
+#include "search/html_text.h"
 #include "store/search_statements.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "base/text_fold.h"
 #include "fixture_bank.h"
 #include "other_program.h"
 #include "practice/chapter_content.h"
@@ -5,7 +6,6 @@
 #include "search/html_text.h"
 #include "search/result_page.h"
 #include "search/search_index.h"
-#include "base/text_fold.h"
 #include "services/bank_backup.h"
 #include "store/bank.h"
 #include "store/own_tables.h"
