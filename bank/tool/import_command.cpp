@@ -64,7 +64,7 @@ int runImport(const QStringList& arguments) {
         if (!document.problems.empty() && !skipFaulty)
             throw ToolError(
                 QStringLiteral("%1 处问题，未导入（加 --skip-faulty 略去有问题的试题）。")
-                    .arg(document.problems.size()));
+                    .arg(document.problemCount()));
         importer::ImportRequest request;
         request.fileName = QFileInfo(source).fileName();
         request.fingerprint = document.fingerprint;

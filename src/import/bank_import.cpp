@@ -57,7 +57,7 @@ QString problemsSummary(const ImportedDocument& document, int shown) {
     QStringList lines;
     for (const ImportProblem& problem : document.problems) {
         if (lines.size() == shown) {
-            lines << QStringLiteral("……（共 %1 处问题）").arg(document.problems.size());
+            lines << QStringLiteral("……（共 %1 处问题）").arg(document.problemCount());
             break;
         }
         lines << problemText(document.placeKind, problem);
@@ -69,7 +69,7 @@ ImportResult importDocument(store::Bank& bank, const ImportedDocument& document,
                             const ImportRequest& request) {
     if (!document.problems.empty() && !request.leaveOutFaulty)
         throw ImportError(
-            QStringLiteral("文件中有 %1 处问题，未导入任何试题：\n").arg(document.problems.size()) +
+            QStringLiteral("文件中有 %1 处问题，未导入任何试题：\n").arg(document.problemCount()) +
             problemsSummary(document));
     ImportResult result;
     result.leftOut = document.faultyCount();

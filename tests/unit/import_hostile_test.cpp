@@ -157,3 +157,15 @@ TEST(HostileFiles, MemoryRunningOutRefusesTheFileInsteadOfEndingTheProgram) {
 }
 
 } // namespace
+
+// Problems beyond those the reader keeps still count in what a refusal says.
+TEST(HostileFiles, ARefusalCountsEveryProblemBeyondTheListedOnes) {
+    QByteArray text;
+    for (int i = 1; i <= 12000; ++i)
+        text += QByteArray::number(i) + "．题\nA．甲\nB．乙\n";
+    const ImportedDocument document =
+        readImportBytes(text, QStringLiteral("txt"), QStringLiteral("无答案.txt"), QString());
+    EXPECT_EQ(document.problemCount(), 12000);
+    EXPECT_TRUE(problemsSummary(document, 3).endsWith(QStringLiteral("……（共 12000 处问题）")))
+        << problemsSummary(document, 3).toStdString();
+}
