@@ -2,6 +2,7 @@
 #include "import/import_file.h"
 #include "import/zip_archive.h"
 #include "import_hostile.h"
+#include "import_problems.h"
 #include "office_files.h"
 #include "test_files.h"
 
@@ -15,13 +16,6 @@ using namespace importer;
 using namespace testing_support;
 
 namespace {
-
-QStringList problemsOf(const ImportedDocument& document) {
-    QStringList texts;
-    for (const ImportProblem& problem : document.problems)
-        texts << problemText(document.placeKind, problem);
-    return texts;
-}
 
 // The refusal of reading `read`, or empty when it read.
 QString refusalOf(const std::function<void()>& read) {

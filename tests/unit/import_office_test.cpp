@@ -3,6 +3,7 @@
 #include "import/import_file.h"
 #include "import/zip_archive.h"
 #include "import_fuzzing.h"
+#include "import_problems.h"
 #include "office_files.h"
 #include "practice/html_sanitiser.h"
 #include "store/bank.h"
@@ -38,13 +39,6 @@ QString questionsOf(const ImportedDocument& document) {
         }
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-QStringList problemsOf(const ImportedDocument& document) {
-    QStringList texts;
-    for (const ImportProblem& problem : document.problems)
-        texts << problemText(document.placeKind, problem);
-    return texts;
 }
 
 // An empty bank to import into, its pictures kept under its program folder.

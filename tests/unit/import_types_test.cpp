@@ -1,4 +1,5 @@
 #include "import/import_file.h"
+#include "import_problems.h"
 #include "office_files.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,6 @@ using namespace importer;
 using namespace testing_support;
 
 namespace {
-
-QStringList problemsOf(const ImportedDocument& document) {
-    QStringList texts;
-    for (const ImportProblem& problem : document.problems)
-        texts << problemText(document.placeKind, problem);
-    return texts;
-}
 
 // Two questions under a type heading, shaped as the type asks: sharing a
 // case, sharing answer letters, or each with its own options.

@@ -4,49 +4,7 @@
 # the window: a picture of a window not yet on the screen reads black.
 # Usage: screenshots.sh PROGRAM_FOLDER
 set -euo pipefail
-programFolder=$1
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "screenshots: $*" >&2
-    exit 1
-}
-
-# Runs the command until it succeeds, for at most $1 seconds.
-waitFor() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
-}
-
-# Its own copy of the program folder: the build's bank and settings stay as
-# they are, and no other copy's lock counts.
-cp -r "$programFolder" "$work/bin"
-rm -f "$work/bin/morrowquill.lock" "$work/bin/window.ini"
-
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-waitFor 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wmRunning() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
-waitFor 20 wmRunning || fail "openbox did not start: $(cat "$work/openbox.log")"
-
-[[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
+. "$(dirname "$0")/../support/x_session.sh" screenshots "$1" 1366x768
 for shown in settings login candidate exam; do
     shot="$work/$shown.png"
     timeout 90 "$work/bin/morrowquill" --screenshot "$shot" --show "$shown" \

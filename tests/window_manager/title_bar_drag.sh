@@ -4,51 +4,8 @@
 # stays where it was dropped once the button is released.
 # Usage: title_bar_drag.sh PROGRAM_FOLDER [SCREENSHOT.png]
 set -euo pipefail
-programFolder=$1
 screenshot=${2:-}
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "title bar drag: $*" >&2
-    exit 1
-}
-
-# Runs the command until it succeeds, for at most $1 seconds.
-waitFor() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
-}
-
-# The program runs on its own copy of the program folder, so the build's bank
-# and settings stay as they are; the lock of a copy running on the build's
-# folder meanwhile is not this copy's.
-cp -r "$programFolder" "$work/bin"
-rm -f "$work/bin/morrowquill.lock" "$work/bin/window.ini"
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-waitFor 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wmRunning() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
-waitFor 20 wmRunning || fail "openbox did not start: $(cat "$work/openbox.log")"
-
-[[ $(id -u) -ne 0 ]] || export QTWEBENGINE_DISABLE_SANDBOX=1
+. "$(dirname "$0")/../support/x_session.sh" "title bar drag" "$1" 1280x800
 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking" \
     "$work/bin/morrowquill" >"$work/program.log" 2>&1 &
 pids+=($!)
